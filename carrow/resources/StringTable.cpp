@@ -6,7 +6,8 @@
 // Ids the module looks up without any text having been settled for them; they
 // are deliberately absent, so their lookups answer nullptr (an empty or
 // default text where they are shown):
-//   20002, 20022  object names of the linked compound objects
+//   20002, 20022  names shown by the linked compound objects (object,
+//                 panel or undo names)
 
 namespace {
 
