@@ -1,0 +1,4 @@
+// Host stand-in: animation time in ticks.
+#pragma once
+
+using TimeValue = int;
