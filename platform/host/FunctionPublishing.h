@@ -10,7 +10,8 @@
 // calling an interface runs on the caller's thread.
 #pragma once
 
-#include "host/Interface_ID.h"
+#include "host/BaseInterface.h"
+#include "host/Class_ID.h"
 #include "win/WinTypes.h"
 
 #include <functional>
@@ -162,10 +163,10 @@ private:
 // A published interface: the plug-in answers calls by function id.
 // Property getters and setters are functions too (a setter gets the new
 // value as its only parameter).
-class FPInterface {
+class FPInterface : public BaseInterface {
 public:
-    virtual ~FPInterface() = default;
     virtual FPInterfaceDesc* GetDesc() = 0;
+    Interface_ID GetID() override { return GetDesc()->GetID(); }
     // Must not throw; an unknown id answers FPS_NO_SUCH_FUNCTION.
     virtual FPStatus Invoke(FunctionID fid, FPValue& result, FPParams* params) = 0;
 };
@@ -178,6 +179,7 @@ public:
         : FPInterfaceDesc(id, std::move(internalName), flags)
     {}
     FPInterfaceDesc* GetDesc() override { return this; }
+    Interface_ID GetID() override { return FPInterfaceDesc::GetID(); }
 };
 
 // Registry of core interfaces. Registration answers false for null, or when

@@ -1,0 +1,207 @@
+// Host stand-in: the host's core interface, one per process
+// (GetCOREInterface). It answers the main window, quiet mode, the system
+// unit and its display, the host's folders, the current scene file, the
+// system log and debug output, progress with its cancel query, prompts,
+// viewport redraws, the application id, the host states a plug-in saves and
+// restores around its operations, and the scene itself (nodes, selection,
+// layers, materials, the track-view tree).
+//
+// Host hooks whose effect lies with the host (refreshes and notices with no
+// visible result here) are recorded by name, in call order, so that tests
+// can see them.
+//
+// Threads: the log, debug output, progress and prompts may be used from any
+// thread; the scene belongs to the user-interface thread and to a watch
+// thread holding the program's reload lock.
+#pragma once
+
+#include "host/LogSys.h"
+#include "host/TimeValue.h"
+#include "win/WinTypes.h"
+
+#include <cstdarg>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// System unit types.
+inline constexpr int UNITS_INCHES = 0;
+inline constexpr int UNITS_FEET = 1;
+inline constexpr int UNITS_MILES = 2;
+inline constexpr int UNITS_MILLIMETERS = 3;
+inline constexpr int UNITS_CENTIMETERS = 4;
+inline constexpr int UNITS_METERS = 5;
+inline constexpr int UNITS_KILOMETERS = 6;
+
+// Unit display types.
+inline constexpr int UNITDISP_GENERIC = 0;
+inline constexpr int UNITDISP_METRIC = 1;
+inline constexpr int UNITDISP_US = 2;
+
+// Folder ids of GetDir.
+inline constexpr int APP_IMPORT_DIR = 2;
+inline constexpr int APP_SCENE_DIR = 3;
+inline constexpr int APP_HELP_DIR = 4;
+inline constexpr int APP_PLUGCFG_DIR = 9;
+inline constexpr int APP_STDPLUGS_DIR = 10;
+inline constexpr int APP_TEMP_DIR = 29;
+
+// Redraw flags.
+inline constexpr DWORD REDRAW_NORMAL = 0x1;
+inline constexpr DWORD REDRAW_INTERACTIVE = 0x2;
+
+using ProgressWorkFn = DWORD (*)(void* arg);
+
+// What the host shows while a progress runs: the host program plugs in a
+// terminal bar; without a display progress is only recorded.
+class ProgressDisplay {
+public:
+    virtual ~ProgressDisplay() = default;
+    virtual void Start(const std::string& title, bool showBar) = 0;
+    virtual void Update(int percent, bool showPercent, const std::string& title) = 0;
+    virtual void End() = 0;
+    // Asked by the cancel query; true once the user asked to cancel.
+    virtual bool CancelRequested() { return false; }
+};
+
+struct ProgressState {
+    bool active = false;
+    std::string title;
+    int percent = 0;
+    int starts = 0;
+    int updates = 0;
+    int ends = 0;
+};
+
+class Interface {
+public:
+    Interface();
+    ~Interface();
+    Interface(const Interface&) = delete;
+    Interface& operator=(const Interface&) = delete;
+
+    // Back to a fresh session: defaults for every setting below, empty log,
+    // no progress or prompts, counters and hook records cleared. The scene
+    // is left alone (ResetScene).
+    void ResetSession();
+
+    HWND GetMainHWnd() const;
+    void SetMainHWnd(HWND hwnd);
+
+    BOOL GetQuietMode() const;
+    void SetQuietMode(BOOL quiet);
+
+    // The system unit: one system unit is scale units of type.
+    int GetMasterUnitInfo(int* type, float* scale) const;
+    // False (and nothing changes) for an unknown type or a scale that is not
+    // a positive finite number.
+    bool SetMasterUnitInfo(int type, float scale);
+    // One system unit expressed in units of type; 0 for an unknown type.
+    double GetMasterScale(int type) const;
+    int GetUnitDisplayType() const;
+    void SetUnitDisplayType(int type);
+    // A length in system units as the scene displays it ("12.5in", "3.2m",
+    // "0.25" for generic units); empty when the value is not finite or too
+    // large or small to show.
+    std::string FormatWorldUnits(float value) const;
+
+    // Folders: all start under one root (the CARROW_HOST_HOME environment
+    // variable, else a folder in the system's temporary folder), one
+    // subfolder each; an unknown id answers "".
+    const char* GetDir(int which) const;
+    bool SetDir(int which, const std::string& path);
+    void SetDirRoot(const std::string& root);
+
+    // The scene file last loaded or saved; "" for a new scene.
+    const std::string& GetCurFilePath() const;
+    std::string GetCurFileName() const;  // the file name part
+    void SetCurFilePath(const std::string& path);
+
+    LogSys* Log() { return &m_log; }
+    void DebugPrintV(const char* format, va_list args);
+    std::vector<std::string> DebugLines() const;
+
+    BOOL ProgressStart(const char* title, BOOL showBar, ProgressWorkFn fn, void* arg);
+    void ProgressUpdate(int percent, BOOL showPercent = TRUE, const char* title = nullptr);
+    void ProgressEnd();
+    BOOL GetCancel();
+    void SetCancel(BOOL cancel);
+    void SetProgressDisplay(ProgressDisplay* display);
+    ProgressState GetProgressState() const;
+
+    void PushPrompt(const char* text);
+    void PopPrompt();
+    void ReplacePrompt(const char* text);
+    void DisplayTempPrompt(const char* text, int msec = 1000);
+    void RemoveTempPrompt();
+    // The prompt shown now: the temporary one, else the top of the stack.
+    std::string GetPrompt() const;
+    std::vector<std::string> PromptHistory() const;
+
+    TimeValue GetTime() const { return 0; }
+    void RedrawViews(TimeValue t, DWORD flags = REDRAW_NORMAL);
+    void ForceCompleteRedraw(BOOL doDisabled = TRUE);
+    int RedrawCount() const;
+    int CompleteRedrawCount() const;
+
+    int GetAppID() const;
+    void SetAppID(int id);
+
+    // Host states that a plug-in saves, clears and restores around linking
+    // and importing; the host gives them no further meaning here.
+    int GetLinkingState() const;
+    void SetLinkingState(int value);
+    int GetExtendedLinkState() const;
+    void SetExtendedLinkState(int value);
+
+    // Recorded hooks.
+    void RefreshMacroButtons();
+    void RefreshAfterAttach();
+    void EndImportOperation();
+    void DisableAccelerators();
+    void EnableAccelerators();
+    void RegisterDlgWnd(HWND hwnd);
+    void UnRegisterDlgWnd(HWND hwnd);
+    bool AcceleratorsEnabled() const;
+    std::vector<std::string> HookCalls() const;
+    void ClearHookCalls();
+
+private:
+    void RecordHook(const char* name);
+    void SetDefaultsLocked();
+
+    mutable std::mutex m_lock;
+    HWND m_mainWnd = nullptr;
+    BOOL m_quiet = FALSE;
+    int m_unitType = UNITS_INCHES;
+    float m_unitScale = 1.0f;
+    int m_unitDisplay = UNITDISP_GENERIC;
+    std::map<int, std::string> m_dirs;
+    std::string m_curFile;
+    LogSys m_log;
+    std::vector<std::string> m_debugLines;
+    ProgressState m_progress;
+    ProgressDisplay* m_progressDisplay = nullptr;
+    bool m_cancel = false;
+    std::vector<std::string> m_prompts;
+    std::string m_tempPrompt;
+    std::vector<std::string> m_promptHistory;
+    int m_redraws = 0;
+    int m_completeRedraws = 0;
+    int m_appId = 1;
+    int m_linkingState = 0;
+    int m_extendedLinkState = 0;
+    int m_acceleratorsOff = 0;
+    std::vector<std::string> m_hooks;
+};
+
+// The host's core interface; never null.
+Interface* GetCOREInterface();
+// Later revisions of the core interface are the same object here.
+using Interface7 = Interface;
+Interface7* GetCOREInterface7();
+
+// printf-style debug output of the host, kept with the core interface.
+void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
