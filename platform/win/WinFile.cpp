@@ -224,9 +224,6 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, 
         std::list<OpenRecord>& list = shares.open[key];
         for (const OpenRecord& other : list) {
             if (!Compatible(mine, other)) {
-                if (list.empty()) {
-                    shares.open.erase(key);
-                }
                 ::close(fd);
                 SetLastError(ERROR_SHARING_VIOLATION);
                 return INVALID_HANDLE_VALUE;
