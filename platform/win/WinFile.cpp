@@ -461,13 +461,6 @@ LONG CompareFileTime(const FILETIME* lpFileTime1, const FILETIME* lpFileTime2)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-void GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime)
-{
-    timespec ts {};
-    ::clock_gettime(CLOCK_REALTIME, &ts);
-    *lpSystemTimeAsFileTime = FromTimespec(ts);
-}
-
 std::int64_t _time64(std::int64_t* timer)
 {
     const std::int64_t now = static_cast<std::int64_t>(::time(nullptr));
