@@ -224,9 +224,6 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, 
         std::list<OpenRecord>& list = shares.open[key];
         for (const OpenRecord& other : list) {
             if (!Compatible(mine, other)) {
-                if (list.empty()) {
-                    shares.open.erase(key);
-                }
                 ::close(fd);
                 SetLastError(ERROR_SHARING_VIOLATION);
                 return INVALID_HANDLE_VALUE;
@@ -462,13 +459,6 @@ LONG CompareFileTime(const FILETIME* lpFileTime1, const FILETIME* lpFileTime2)
     const std::uint64_t a = ToU64(*lpFileTime1);
     const std::uint64_t b = ToU64(*lpFileTime2);
     return a < b ? -1 : (a > b ? 1 : 0);
-}
-
-void GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime)
-{
-    timespec ts {};
-    ::clock_gettime(CLOCK_REALTIME, &ts);
-    *lpSystemTimeAsFileTime = FromTimespec(ts);
 }
 
 std::int64_t _time64(std::int64_t* timer)

@@ -124,7 +124,6 @@ BOOL FileTimeToSystemTime(const FILETIME* lpFileTime, LPSYSTEMTIME lpSystemTime)
 BOOL SystemTimeToFileTime(const SYSTEMTIME* lpSystemTime, LPFILETIME lpFileTime);
 // -1, 0 or 1.
 LONG CompareFileTime(const FILETIME* lpFileTime1, const FILETIME* lpFileTime2);
-void GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime);
 
 // Seconds since 1970-01-01 UTC; also stored through timer when not null.
 std::int64_t _time64(std::int64_t* timer);

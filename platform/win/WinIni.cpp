@@ -560,7 +560,8 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
         const std::size_t at = ini.findKey(r, key.c_str());
         if (at != std::string::npos) {
             if (ini.lines[at].text == text) {
-                return ini.exists ? false : true;
+                // Unchanged: the file is not rewritten.
+                return false;
             }
             ini.lines[at].text = text;
             Classify(ini.lines[at]);

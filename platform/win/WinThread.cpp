@@ -234,6 +234,9 @@ DWORD WaitForMultipleObjectsEx(DWORD nCount, const HANDLE* lpHandles, BOOL bWait
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
+    // Declared before the lock so that it is released after it: the last
+    // reference to a closed change notification joins a thread that needs
+    // the lock.
     std::vector<std::shared_ptr<KernelObject>> objects;
     objects.reserve(nCount);
     for (DWORD i = 0; i < nCount; ++i) {

@@ -1,4 +1,5 @@
-#include "win/WinFile.h"
+// The umbrella header, so that it is known to build on its own.
+#include "win/Windows.h"
 
 #include "TempFolder.h"
 

@@ -270,6 +270,25 @@ TEST_F(WinIni, KeepsLineEndsOfTheFileAndLeavesNoTemporaryFiles)
     EXPECT_EQ(entries, 2u) << "only tool.ini and unix.ini";
 }
 
+TEST_F(WinIni, MalformedLinesReadSafelyAndSurviveWrites)
+{
+    const std::string odd = m_dir.path("odd.ini");
+    const std::string text = std::string("[Unclosed\n=no key\nk=v\n[\n   \t\nz=a\0b\n[Last]\nx=1", 45);
+    TempFolder::Write(odd, text);
+    char buffer[64];
+    EXPECT_EQ(GetPrivateProfileStringA("Unclosed", "k", "", buffer, sizeof buffer, odd.c_str()), 1u);
+    EXPECT_STREQ(buffer, "v");
+    EXPECT_EQ(GetPrivateProfileStringA("Last", "x", "", buffer, sizeof buffer, odd.c_str()), 1u);
+    DWORD n = GetPrivateProfileStringA("Unclosed", nullptr, "", buffer, sizeof buffer, odd.c_str());
+    EXPECT_EQ(List(buffer, n + 1), Z("k\0\0"));
+    // A zero byte inside a value ends the text handed out.
+    GetPrivateProfileStringA("", "z", "", buffer, sizeof buffer, odd.c_str());
+    EXPECT_STREQ(buffer, "a");
+
+    ASSERT_TRUE(WritePrivateProfileStringA("Last", "y", "2", odd.c_str()));
+    EXPECT_EQ(TempFolder::Read(odd), std::string("[Unclosed\n=no key\nk=v\n[\n   \t\nz=a\0b\n[Last]\nx=1\ny=2\n", 50));
+}
+
 TEST_F(WinIni, ConcurrentWritersLoseNoKey)
 {
     const std::string file = m_dir.path("shared.ini");

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -63,6 +69,62 @@ TEST(WinMapping, WrittenByOneMappingReadByAnother)
     SetLastError(0);
     EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+// Runs only as the child of SeenByAnotherProcess: opens the mapping that the
+// parent named and checks what the parent wrote.
+TEST(WinMappingChild, ReadsTheParentsMapping)
+{
+    const char* name = std::getenv("CARROW_WIN_MAPPING_CHILD");
+    if (name == nullptr) {
+        GTEST_SKIP() << "runs as the child of WinMapping.SeenByAnotherProcess";
+    }
+    HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, name);
+    ASSERT_NE(mapping, nullptr);
+    const auto* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(GetMappedViewSize(view), 4096u + 7u);
+    EXPECT_STREQ(view, "from the parent");
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+
+    HANDLE writable = OpenFileMappingA(FILE_MAP_WRITE, FALSE, name);
+    ASSERT_NE(writable, nullptr);
+    char* answer = static_cast<char*>(MapViewOfFile(writable, FILE_MAP_WRITE, 0, 0, 0));
+    ASSERT_NE(answer, nullptr);
+    std::strcpy(answer + 4096, "child");
+    UnmapViewOfFile(answer);
+    CloseHandle(writable);
+}
+
+TEST(WinMapping, SeenByAnotherProcess)
+{
+    const std::string name = UniqueName("process") + "\\odd name";
+    HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096 + 7, name.c_str());
+    ASSERT_NE(mapping, nullptr);
+    char* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+    std::strcpy(view, "from the parent");
+
+    const std::string env = "CARROW_WIN_MAPPING_CHILD=" + name;
+    std::vector<char*> envp;
+    for (char** e = environ; *e != nullptr; ++e) {
+        envp.push_back(*e);
+    }
+    envp.push_back(const_cast<char*>(env.c_str()));
+    envp.push_back(nullptr);
+    char filter[] = "--gtest_filter=WinMappingChild.*";
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, filter, nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, self, nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_STREQ(view + 4096, "child");
+
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
 }
 
 TEST(WinMapping, RefusesBadRequests)

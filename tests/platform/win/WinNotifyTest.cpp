@@ -50,12 +50,21 @@ public:
         return WaitForMultipleObjectsEx(2, handles, FALSE, ms, FALSE);
     }
 
-    // Lets the events of a change arrive, takes them and re-arms.
-    void Settle()
+    // Takes the events of a change as they arrive and re-arms until the
+    // handle stays quiet; answers whether it did.
+    bool Settle()
     {
-        Sleep(200);
-        WaitLikeWatcher(0);
-        ASSERT_TRUE(FindNextChangeNotification(m_change));
+        for (int round = 0; round < 20; ++round) {
+            Sleep(100);
+            WaitLikeWatcher(0);
+            if (!FindNextChangeNotification(m_change)) {
+                return false;
+            }
+            if (WaitLikeWatcher(0) == WAIT_TIMEOUT) {
+                return true;
+            }
+        }
+        return false;
     }
 
     TempFolder m_dir;
@@ -75,8 +84,7 @@ TEST_F(WinNotify, WriteIsSeen)
     EXPECT_EQ(WaitLikeWatcher(kWait), WAIT_OBJECT_0);
     // Signalled until re-armed.
     EXPECT_EQ(WaitLikeWatcher(0), WAIT_OBJECT_0);
-    Settle();
-    EXPECT_EQ(WaitLikeWatcher(0), WAIT_TIMEOUT);
+    EXPECT_TRUE(Settle()) << "re-arming clears the signal";
 }
 
 TEST_F(WinNotify, RenameOverTheFileIsSeen)
@@ -86,7 +94,7 @@ TEST_F(WinNotify, RenameOverTheFileIsSeen)
     TempFolder::Write(fresh, "saved by an editor");
     ASSERT_EQ(std::rename(fresh.c_str(), m_file.c_str()), 0);
     EXPECT_EQ(WaitLikeWatcher(kWait), WAIT_OBJECT_0);
-    Settle();
+    ASSERT_TRUE(Settle());
 
     // After re-arming, the next save is seen again.
     TempFolder::Write(fresh, "saved again");
@@ -98,8 +106,10 @@ TEST_F(WinNotify, ChangeBeforeRearmIsNotLost)
 {
     TempFolder::Write(m_file, "one");
     ASSERT_EQ(WaitLikeWatcher(kWait), WAIT_OBJECT_0);
+    // Let every event of the first write arrive, and let a wait see them.
     Sleep(200);
-    // A change between the wait and the re-arm still signals afterwards.
+    ASSERT_EQ(WaitLikeWatcher(0), WAIT_OBJECT_0);
+    // A change between that wait and the re-arm still signals afterwards.
     TempFolder::Write(m_file, "two");
     Sleep(200);
     ASSERT_TRUE(FindNextChangeNotification(m_change));
