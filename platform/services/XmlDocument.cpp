@@ -49,13 +49,23 @@ std::string Trimmed(const std::string& s)
     return s.substr(first, last - first + 1);
 }
 
-void CollectText(const pugi::xml_node& node, std::string& out)
+// Walks without recursion: a hostile document may nest elements deeper than
+// the stack would allow.
+void CollectText(const pugi::xml_node& top, std::string& out)
 {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            out += child.value();
-        else if (child.type() == pugi::node_element)
-            CollectText(child, out);
+    pugi::xml_node node = top.first_child();
+    while (node) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            out += node.value();
+        if (node.type() == pugi::node_element && node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && node != top && !node.next_sibling())
+            node = node.parent();
+        if (!node || node == top)
+            break;
+        node = node.next_sibling();
     }
 }
 

@@ -213,6 +213,30 @@ TEST_F(XmlDocumentTest, MalformedTextLeavesAnEmptyDocumentAndSaysWhy)
     EXPECT_EQ(code, 0);
 }
 
+TEST_F(XmlDocumentTest, DeeplyNestedDocumentsDoNotExhaustTheStack)
+{
+    constexpr int kDepth = 400000;
+    std::string xml;
+    xml.reserve(kDepth * 8 + 16);
+    for (int i = 0; i < kDepth; ++i)
+        xml += "<a>";
+    xml += "deep";
+    for (int i = 0; i < kDepth; ++i)
+        xml += "</a>";
+    ASSERT_EQ(Load(xml.c_str()), S_OK);
+    BStr text;
+    ASSERT_EQ(m_doc->get_text(text.Out()), S_OK);
+    EXPECT_EQ(text.Utf8(), "deep");
+    BStr back;
+    ASSERT_EQ(m_doc->get_xml(back.Out()), S_OK);
+    EXPECT_EQ(back.Utf8().size(), xml.size());
+    ComPtr<IXMLDOMNodeList> all;
+    ASSERT_EQ(m_doc->selectNodes(BStr("//a"), all.ReleaseAndGetAddressOf()), S_OK);
+    LONG length = 0;
+    ASSERT_EQ(all->get_length(&length), S_OK);
+    EXPECT_EQ(length, kDepth);
+}
+
 TEST_F(XmlDocumentTest, QueriesThatDoNotCompileOrSelectNoNodesAreRefused)
 {
     ASSERT_EQ(Load(kMaterial), S_OK);
