@@ -521,6 +521,15 @@ RegistryStatus RegistryStore::SaveTo(const std::string& file, std::string* error
         ::unlink(temp.c_str());
         return report(why);
     }
+    // The rename itself must reach the disk for the new registry to survive
+    // a crash; a directory that cannot be synced still holds a whole file.
+    const size_t slash = file.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : file.substr(0, slash));
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
     return RegistryStatus::Ok;
 }
 
