@@ -19,7 +19,7 @@ std::mutex& StartMutex()
 bool g_started = false;
 bool g_mapFilled = false;
 
-std::string ProgIdKey() { return std::string(kClassesRoot) + "\\" + kDomDocumentProgId; }
+std::string ProgIdKey() { return std::string(kClassesRoot) + "\\" + kXmlDocumentProgId; }
 
 void FillObjectMap(ComObjectMap& map)
 {
@@ -28,7 +28,7 @@ void FillObjectMap(ComObjectMap& map)
         const CLSID* clsid;
         ComInstanceCreator create;
     } classes[] = {
-        {&CLSID_DOMDocument, &CreateXmlDocument},
+        {&CLSID_XmlDocument, &CreateXmlDocument},
         {&CLSID_CoordinateSystemService, &CreateCoordinateSystemService},
         {&CLSID_CoordinatePoints, &CreateCoordinatePoints},
         {&CLSID_CoordinateMesh, &CreateCoordinateMesh},
@@ -62,7 +62,7 @@ HRESULT StartServices()
         g_mapFilled = true;
     }
     HRESULT hr = map.RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE);
-    if (SUCCEEDED(hr) && ComRegistry().SetString(ProgIdKey() + "\\CLSID", "", GuidToString(CLSID_DOMDocument)) != RegistryStatus::Ok)
+    if (SUCCEEDED(hr) && ComRegistry().SetString(ProgIdKey() + "\\CLSID", "", GuidToString(CLSID_XmlDocument)) != RegistryStatus::Ok)
         hr = E_UNEXPECTED;
     if (FAILED(hr)) {
         (void)map.RevokeClassObjects();

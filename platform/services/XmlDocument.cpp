@@ -69,7 +69,7 @@ void CollectText(const pugi::xml_node& top, std::string& out)
     }
 }
 
-DOMNodeType TypeOf(const pugi::xpath_node& n)
+XmlNodeType TypeOf(const pugi::xpath_node& n)
 {
     if (n.attribute())
         return NODE_ATTRIBUTE;
@@ -133,7 +133,7 @@ std::string XmlOf(const pugi::xpath_node& n)
 
 HRESULT MakeNode(const Tree& tree, const pugi::xpath_node& n, REFIID iid, void** out);
 
-class XmlNodeList : public IXMLDOMNodeList, public ComObjectBase
+class XmlNodeList : public IXmlNodeList, public ComObjectBase
 {
 public:
     XmlNodeList(Tree tree, std::vector<pugi::xpath_node> nodes)
@@ -143,7 +143,7 @@ public:
 
     HRESULT InternalQueryInterface(REFIID iid, void** out)
     {
-        return ComQueryInterfaceTable(iid, out, {{&IID_IXMLDOMNodeList, static_cast<IXMLDOMNodeList*>(this)}});
+        return ComQueryInterfaceTable(iid, out, {{&IID_IXmlNodeList, static_cast<IXmlNodeList*>(this)}});
     }
 
     HRESULT get_length(LONG* length) override
@@ -153,23 +153,23 @@ public:
         *length = static_cast<LONG>(m_nodes.size());
         return S_OK;
     }
-    HRESULT get_item(LONG index, IXMLDOMNode** node) override
+    HRESULT get_item(LONG index, IXmlNode** node) override
     {
         if (!node)
             return E_POINTER;
         *node = nullptr;
         if (index < 0 || static_cast<size_t>(index) >= m_nodes.size())
             return S_FALSE;
-        return Guarded([&] { return MakeNode(m_tree, m_nodes[static_cast<size_t>(index)], IID_IXMLDOMNode, reinterpret_cast<void**>(node)); });
+        return Guarded([&] { return MakeNode(m_tree, m_nodes[static_cast<size_t>(index)], IID_IXmlNode, reinterpret_cast<void**>(node)); });
     }
-    HRESULT nextNode(IXMLDOMNode** node) override
+    HRESULT nextNode(IXmlNode** node) override
     {
         if (!node)
             return E_POINTER;
         *node = nullptr;
         if (m_cursor >= m_nodes.size())
             return S_FALSE;
-        const HRESULT hr = Guarded([&] { return MakeNode(m_tree, m_nodes[m_cursor], IID_IXMLDOMNode, reinterpret_cast<void**>(node)); });
+        const HRESULT hr = Guarded([&] { return MakeNode(m_tree, m_nodes[m_cursor], IID_IXmlNode, reinterpret_cast<void**>(node)); });
         if (SUCCEEDED(hr))
             ++m_cursor;
         return hr;
@@ -189,7 +189,7 @@ private:
 // Operations shared by nodes and the document, on one point of one tree.
 struct NodeOps
 {
-    static HRESULT Select(const Tree& tree, const pugi::xpath_node& context, BSTR query, IXMLDOMNodeList** result)
+    static HRESULT Select(const Tree& tree, const pugi::xpath_node& context, BSTR query, IXmlNodeList** result)
     {
         if (!result)
             return E_POINTER;
@@ -201,11 +201,11 @@ struct NodeOps
             pugi::xpath_node_set set = compiled.evaluate_node_set(context);
             set.sort();
             std::vector<pugi::xpath_node> nodes(set.begin(), set.end());
-            return ComObject<XmlNodeList>::CreateInstance(IID_IXMLDOMNodeList, reinterpret_cast<void**>(result), tree, std::move(nodes));
+            return ComObject<XmlNodeList>::CreateInstance(IID_IXmlNodeList, reinterpret_cast<void**>(result), tree, std::move(nodes));
         });
     }
 
-    static HRESULT SelectOne(const Tree& tree, const pugi::xpath_node& context, BSTR query, IXMLDOMNode** result)
+    static HRESULT SelectOne(const Tree& tree, const pugi::xpath_node& context, BSTR query, IXmlNode** result)
     {
         if (!result)
             return E_POINTER;
@@ -217,11 +217,11 @@ struct NodeOps
             const pugi::xpath_node found = compiled.evaluate_node(context);
             if (!found)
                 return S_FALSE;
-            return MakeNode(tree, found, IID_IXMLDOMNode, reinterpret_cast<void**>(result));
+            return MakeNode(tree, found, IID_IXmlNode, reinterpret_cast<void**>(result));
         });
     }
 
-    static HRESULT Parent(const Tree& tree, const pugi::xpath_node& n, IXMLDOMNode** out)
+    static HRESULT Parent(const Tree& tree, const pugi::xpath_node& n, IXmlNode** out)
     {
         if (!out)
             return E_POINTER;
@@ -229,20 +229,20 @@ struct NodeOps
         const pugi::xml_node parent = n.attribute() ? pugi::xml_node() : n.node().parent();
         if (!parent)
             return S_FALSE;
-        return Guarded([&] { return MakeNode(tree, pugi::xpath_node(parent), IID_IXMLDOMNode, reinterpret_cast<void**>(out)); });
+        return Guarded([&] { return MakeNode(tree, pugi::xpath_node(parent), IID_IXmlNode, reinterpret_cast<void**>(out)); });
     }
 
-    static HRESULT Related(const Tree& tree, pugi::xml_node related, IXMLDOMNode** out)
+    static HRESULT Related(const Tree& tree, pugi::xml_node related, IXmlNode** out)
     {
         if (!out)
             return E_POINTER;
         *out = nullptr;
         if (!related)
             return S_FALSE;
-        return Guarded([&] { return MakeNode(tree, pugi::xpath_node(related), IID_IXMLDOMNode, reinterpret_cast<void**>(out)); });
+        return Guarded([&] { return MakeNode(tree, pugi::xpath_node(related), IID_IXmlNode, reinterpret_cast<void**>(out)); });
     }
 
-    static HRESULT Children(const Tree& tree, const pugi::xpath_node& n, IXMLDOMNodeList** out)
+    static HRESULT Children(const Tree& tree, const pugi::xpath_node& n, IXmlNodeList** out)
     {
         if (!out)
             return E_POINTER;
@@ -253,26 +253,26 @@ struct NodeOps
                 for (pugi::xml_node child = n.node().first_child(); child; child = child.next_sibling())
                     nodes.emplace_back(child);
             }
-            return ComObject<XmlNodeList>::CreateInstance(IID_IXMLDOMNodeList, reinterpret_cast<void**>(out), tree, std::move(nodes));
+            return ComObject<XmlNodeList>::CreateInstance(IID_IXmlNodeList, reinterpret_cast<void**>(out), tree, std::move(nodes));
         });
     }
 };
 
-class XmlNode : public IXMLDOMElement, public ComObjectBase
+class XmlNode : public IXmlElement, public ComObjectBase
 {
 public:
     XmlNode(Tree tree, const pugi::xpath_node& node) : ComObjectBase(&ServicesModule()), m_tree(std::move(tree)), m_node(node) {}
 
     HRESULT InternalQueryInterface(REFIID iid, void** out)
     {
-        IXMLDOMElement* self = this;
+        IXmlElement* self = this;
         if (TypeOf(m_node) == NODE_ELEMENT)
-            return ComQueryInterfaceTable(iid, out, {{&IID_IXMLDOMNode, self}, {&IID_IXMLDOMElement, self}});
-        return ComQueryInterfaceTable(iid, out, {{&IID_IXMLDOMNode, self}});
+            return ComQueryInterfaceTable(iid, out, {{&IID_IXmlNode, self}, {&IID_IXmlElement, self}});
+        return ComQueryInterfaceTable(iid, out, {{&IID_IXmlNode, self}});
     }
 
     HRESULT get_nodeName(BSTR* name) override { return Guarded([&] { return HandOut(NameOf(m_node), name); }); }
-    HRESULT get_nodeType(DOMNodeType* type) override
+    HRESULT get_nodeType(XmlNodeType* type) override
     {
         if (!type)
             return E_POINTER;
@@ -281,18 +281,18 @@ public:
     }
     HRESULT get_text(BSTR* text) override { return Guarded([&] { return HandOut(TextOf(m_node), text); }); }
     HRESULT get_xml(BSTR* xml) override { return Guarded([&] { return HandOut(XmlOf(m_node), xml); }); }
-    HRESULT get_parentNode(IXMLDOMNode** parent) override { return NodeOps::Parent(m_tree, m_node, parent); }
-    HRESULT get_firstChild(IXMLDOMNode** child) override
+    HRESULT get_parentNode(IXmlNode** parent) override { return NodeOps::Parent(m_tree, m_node, parent); }
+    HRESULT get_firstChild(IXmlNode** child) override
     {
         return NodeOps::Related(m_tree, m_node.attribute() ? pugi::xml_node() : m_node.node().first_child(), child);
     }
-    HRESULT get_nextSibling(IXMLDOMNode** sibling) override
+    HRESULT get_nextSibling(IXmlNode** sibling) override
     {
         return NodeOps::Related(m_tree, m_node.attribute() ? pugi::xml_node() : m_node.node().next_sibling(), sibling);
     }
-    HRESULT get_childNodes(IXMLDOMNodeList** children) override { return NodeOps::Children(m_tree, m_node, children); }
-    HRESULT selectNodes(BSTR query, IXMLDOMNodeList** result) override { return NodeOps::Select(m_tree, m_node, query, result); }
-    HRESULT selectSingleNode(BSTR query, IXMLDOMNode** result) override
+    HRESULT get_childNodes(IXmlNodeList** children) override { return NodeOps::Children(m_tree, m_node, children); }
+    HRESULT selectNodes(BSTR query, IXmlNodeList** result) override { return NodeOps::Select(m_tree, m_node, query, result); }
+    HRESULT selectSingleNode(BSTR query, IXmlNode** result) override
     {
         return NodeOps::SelectOne(m_tree, m_node, query, result);
     }
@@ -329,7 +329,7 @@ HRESULT MakeNode(const Tree& tree, const pugi::xpath_node& n, REFIID iid, void**
     return ComObject<XmlNode>::CreateInstance(iid, out, tree, n);
 }
 
-class XmlParseError : public IXMLDOMParseError, public ComObjectBase
+class XmlParseError : public IXmlParseError, public ComObjectBase
 {
 public:
     XmlParseError(LONG code, std::string reason, LONG position)
@@ -339,7 +339,7 @@ public:
 
     HRESULT InternalQueryInterface(REFIID iid, void** out)
     {
-        return ComQueryInterfaceTable(iid, out, {{&IID_IXMLDOMParseError, static_cast<IXMLDOMParseError*>(this)}});
+        return ComQueryInterfaceTable(iid, out, {{&IID_IXmlParseError, static_cast<IXmlParseError*>(this)}});
     }
     HRESULT get_errorCode(LONG* code) override
     {
@@ -403,19 +403,19 @@ std::string CheckSingleRoot(const pugi::xml_document& tree, pugi::xml_parse_resu
     return std::string();
 }
 
-class XmlDocument : public IXMLDOMDocument, public ComObjectBase
+class XmlDocument : public IXmlDocument, public ComObjectBase
 {
 public:
     XmlDocument() : ComObjectBase(&ServicesModule()), m_tree(std::make_shared<pugi::xml_document>()) {}
 
     HRESULT InternalQueryInterface(REFIID iid, void** out)
     {
-        IXMLDOMDocument* self = this;
-        return ComQueryInterfaceTable(iid, out, {{&IID_IXMLDOMDocument, self}, {&IID_IXMLDOMNode, self}});
+        IXmlDocument* self = this;
+        return ComQueryInterfaceTable(iid, out, {{&IID_IXmlDocument, self}, {&IID_IXmlNode, self}});
     }
 
     HRESULT get_nodeName(BSTR* name) override { return Guarded([&] { return HandOut("#document", name); }); }
-    HRESULT get_nodeType(DOMNodeType* type) override
+    HRESULT get_nodeType(XmlNodeType* type) override
     {
         if (!type)
             return E_POINTER;
@@ -424,12 +424,12 @@ public:
     }
     HRESULT get_text(BSTR* text) override { return Guarded([&] { return HandOut(TextOf(Root()), text); }); }
     HRESULT get_xml(BSTR* xml) override { return Guarded([&] { return HandOut(XmlOf(Root()), xml); }); }
-    HRESULT get_parentNode(IXMLDOMNode** parent) override { return NodeOps::Related(m_tree, pugi::xml_node(), parent); }
-    HRESULT get_firstChild(IXMLDOMNode** child) override { return NodeOps::Related(m_tree, m_tree->first_child(), child); }
-    HRESULT get_nextSibling(IXMLDOMNode** sibling) override { return NodeOps::Related(m_tree, pugi::xml_node(), sibling); }
-    HRESULT get_childNodes(IXMLDOMNodeList** children) override { return NodeOps::Children(m_tree, Root(), children); }
-    HRESULT selectNodes(BSTR query, IXMLDOMNodeList** result) override { return NodeOps::Select(m_tree, Root(), query, result); }
-    HRESULT selectSingleNode(BSTR query, IXMLDOMNode** result) override
+    HRESULT get_parentNode(IXmlNode** parent) override { return NodeOps::Related(m_tree, pugi::xml_node(), parent); }
+    HRESULT get_firstChild(IXmlNode** child) override { return NodeOps::Related(m_tree, m_tree->first_child(), child); }
+    HRESULT get_nextSibling(IXmlNode** sibling) override { return NodeOps::Related(m_tree, pugi::xml_node(), sibling); }
+    HRESULT get_childNodes(IXmlNodeList** children) override { return NodeOps::Children(m_tree, Root(), children); }
+    HRESULT selectNodes(BSTR query, IXmlNodeList** result) override { return NodeOps::Select(m_tree, Root(), query, result); }
+    HRESULT selectSingleNode(BSTR query, IXmlNode** result) override
     {
         return NodeOps::SelectOne(m_tree, Root(), query, result);
     }
@@ -473,7 +473,7 @@ public:
         });
     }
 
-    HRESULT get_documentElement(IXMLDOMElement** element) override
+    HRESULT get_documentElement(IXmlElement** element) override
     {
         if (!element)
             return E_POINTER;
@@ -481,16 +481,16 @@ public:
         const pugi::xml_node root = m_tree->document_element();
         if (!root)
             return S_FALSE;
-        return Guarded([&] { return MakeNode(m_tree, pugi::xpath_node(root), IID_IXMLDOMElement, reinterpret_cast<void**>(element)); });
+        return Guarded([&] { return MakeNode(m_tree, pugi::xpath_node(root), IID_IXmlElement, reinterpret_cast<void**>(element)); });
     }
 
-    HRESULT get_parseError(IXMLDOMParseError** error) override
+    HRESULT get_parseError(IXmlParseError** error) override
     {
         if (!error)
             return E_POINTER;
         *error = nullptr;
         return Guarded([&] {
-            return ComObject<XmlParseError>::CreateInstance(IID_IXMLDOMParseError, reinterpret_cast<void**>(error), m_errorCode,
+            return ComObject<XmlParseError>::CreateInstance(IID_IXmlParseError, reinterpret_cast<void**>(error), m_errorCode,
                 m_errorReason, m_errorPosition);
         });
     }

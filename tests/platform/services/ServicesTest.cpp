@@ -11,7 +11,7 @@ TEST(Services, StartOnceStopRevokesEverything)
     ASSERT_EQ(StartServices(), S_OK);
     EXPECT_EQ(StartServices(), S_FALSE);
 
-    const CLSID* classes[] = {&CLSID_DOMDocument, &CLSID_CoordinateSystemService, &CLSID_CoordinatePoints,
+    const CLSID* classes[] = {&CLSID_XmlDocument, &CLSID_CoordinateSystemService, &CLSID_CoordinatePoints,
         &CLSID_CoordinateMesh, &CLSID_CoordinateShape};
     for (const CLSID* clsid : classes) {
         SCOPED_TRACE(GuidToString(*clsid));
@@ -26,14 +26,14 @@ TEST(Services, StartOnceStopRevokesEverything)
     EXPECT_EQ(StopServices(), S_OK);
     EXPECT_EQ(StopServices(), S_FALSE);
     CLSID clsid{};
-    EXPECT_EQ(CLSIDFromProgIDUtf8(kDomDocumentProgId, &clsid), CO_E_CLASSSTRING);
+    EXPECT_EQ(CLSIDFromProgIDUtf8(kXmlDocumentProgId, &clsid), CO_E_CLASSSTRING);
     ComPtr<IUnknown> late;
-    EXPECT_EQ(CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, late.ReleaseAndGetVoidAddressOf()),
+    EXPECT_EQ(CoCreateInstance(CLSID_XmlDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, late.ReleaseAndGetVoidAddressOf()),
         REGDB_E_CLASSNOTREG);
 
     // Services can be started again after a stop.
     ASSERT_EQ(StartServices(), S_OK);
-    EXPECT_EQ(CLSIDFromProgIDUtf8(kDomDocumentProgId, &clsid), S_OK);
-    EXPECT_EQ(clsid, CLSID_DOMDocument);
+    EXPECT_EQ(CLSIDFromProgIDUtf8(kXmlDocumentProgId, &clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_XmlDocument);
     EXPECT_EQ(StopServices(), S_OK);
 }

@@ -46,18 +46,18 @@ private:
     BSTR m_b = nullptr;
 };
 
-std::string Text(IXMLDOMNode* node)
+std::string Text(IXmlNode* node)
 {
     BStr text;
     EXPECT_EQ(node->get_text(text.Out()), S_OK);
     return text.Utf8();
 }
 
-std::string Attribute(IXMLDOMNode* node, const char* name, HRESULT expected = S_OK)
+std::string Attribute(IXmlNode* node, const char* name, HRESULT expected = S_OK)
 {
-    ComPtr<IXMLDOMElement> element;
-    ComPtr<IXMLDOMNode> holder(node);
-    EXPECT_EQ(holder.As(IID_IXMLDOMElement, element), S_OK);
+    ComPtr<IXmlElement> element;
+    ComPtr<IXmlNode> holder(node);
+    EXPECT_EQ(holder.As(IID_IXmlElement, element), S_OK);
     if (!element)
         return "<not an element>";
     VARIANT value;
@@ -74,8 +74,8 @@ protected:
     {
         ASSERT_TRUE(SUCCEEDED(StartServices()));
         CLSID clsid{};
-        ASSERT_EQ(CLSIDFromProgIDUtf8(kDomDocumentProgId, &clsid), S_OK);
-        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument, m_doc.ReleaseAndGetVoidAddressOf()), S_OK);
+        ASSERT_EQ(CLSIDFromProgIDUtf8(kXmlDocumentProgId, &clsid), S_OK);
+        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXmlDocument, m_doc.ReleaseAndGetVoidAddressOf()), S_OK);
         ASSERT_EQ(m_doc->put_async(VARIANT_FALSE), S_OK);
     }
     void TearDown() override
@@ -94,7 +94,7 @@ protected:
         return hr;
     }
 
-    ComPtr<IXMLDOMDocument> m_doc;
+    ComPtr<IXmlDocument> m_doc;
 };
 
 } // namespace
@@ -103,7 +103,7 @@ TEST_F(XmlDocumentTest, ReadsAMaterialDefinition)
 {
     ASSERT_EQ(Load(kMaterial), S_OK);
 
-    ComPtr<IXMLDOMElement> root;
+    ComPtr<IXmlElement> root;
     ASSERT_EQ(m_doc->get_documentElement(root.ReleaseAndGetAddressOf()), S_OK);
     BStr tag;
     ASSERT_EQ(root->get_tagName(tag.Out()), S_OK);
@@ -112,20 +112,20 @@ TEST_F(XmlDocumentTest, ReadsAMaterialDefinition)
     EXPECT_EQ(Attribute(root.Get(), "guid"), "{6E2B47C1-2F2B-4D0A-9D3C-0B3A8F1A2C11}");
     EXPECT_EQ(Attribute(root.Get(), "missing", S_FALSE), "<null>");
 
-    ComPtr<IXMLDOMNode> map;
+    ComPtr<IXmlNode> map;
     ASSERT_EQ(m_doc->selectSingleNode(BStr("/Material/Diffuse/Map"), map.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(Text(map.Get()), "textures\\brick red.png");
     EXPECT_EQ(Attribute(map.Get(), "tiling"), "1");
 
     // Relative to a node, and an attribute selected as a node.
-    ComPtr<IXMLDOMNode> factor;
+    ComPtr<IXmlNode> factor;
     ASSERT_EQ(root->selectSingleNode(BStr("Diffuse/@factor"), factor.ReleaseAndGetAddressOf()), S_OK);
-    DOMNodeType type = NODE_INVALID;
+    XmlNodeType type = NODE_INVALID;
     ASSERT_EQ(factor->get_nodeType(&type), S_OK);
     EXPECT_EQ(type, NODE_ATTRIBUTE);
     EXPECT_EQ(Text(factor.Get()), "0.85");
 
-    ComPtr<IXMLDOMNodeList> properties;
+    ComPtr<IXmlNodeList> properties;
     ASSERT_EQ(m_doc->selectNodes(BStr("//Property[@type='double']"), properties.ReleaseAndGetAddressOf()), S_OK);
     LONG length = 0;
     ASSERT_EQ(properties->get_length(&length), S_OK);
@@ -137,12 +137,12 @@ TEST_F(XmlDocumentTest, ReadsAMaterialDefinition)
     } expected[] = {{"Reflectivity", "0.25"}, {"Opacity", "1.0"}, {"Translucence", "0"}};
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.name);
-        ComPtr<IXMLDOMNode> p;
+        ComPtr<IXmlNode> p;
         ASSERT_EQ(properties->nextNode(p.ReleaseAndGetAddressOf()), S_OK);
         EXPECT_EQ(Attribute(p.Get(), "name"), e.name);
         EXPECT_EQ(Text(p.Get()), e.text);
     }
-    ComPtr<IXMLDOMNode> end;
+    ComPtr<IXmlNode> end;
     EXPECT_EQ(properties->nextNode(end.ReleaseAndGetAddressOf()), S_FALSE);
     EXPECT_FALSE(end);
     EXPECT_EQ(properties->get_item(3, end.ReleaseAndGetAddressOf()), S_FALSE);
@@ -150,10 +150,10 @@ TEST_F(XmlDocumentTest, ReadsAMaterialDefinition)
     ASSERT_EQ(properties->get_item(1, end.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(Attribute(end.Get(), "name"), "Opacity");
 
-    ComPtr<IXMLDOMNode> none;
+    ComPtr<IXmlNode> none;
     EXPECT_EQ(m_doc->selectSingleNode(BStr("//Specular"), none.ReleaseAndGetAddressOf()), S_FALSE);
     EXPECT_FALSE(none);
-    ComPtr<IXMLDOMNodeList> empty;
+    ComPtr<IXmlNodeList> empty;
     ASSERT_EQ(m_doc->selectNodes(BStr("//Specular"), empty.ReleaseAndGetAddressOf()), S_OK);
     ASSERT_EQ(empty->get_length(&length), S_OK);
     EXPECT_EQ(length, 0);
@@ -161,7 +161,7 @@ TEST_F(XmlDocumentTest, ReadsAMaterialDefinition)
     // A node keeps its tree when the document loads something else.
     ASSERT_EQ(Load("<Other/>"), S_OK);
     EXPECT_EQ(Text(map.Get()), "textures\\brick red.png");
-    ComPtr<IXMLDOMNode> parent;
+    ComPtr<IXmlNode> parent;
     ASSERT_EQ(map->get_parentNode(parent.ReleaseAndGetAddressOf()), S_OK);
     BStr parentName;
     ASSERT_EQ(parent->get_nodeName(parentName.Out()), S_OK);
@@ -187,11 +187,11 @@ TEST_F(XmlDocumentTest, MalformedTextLeavesAnEmptyDocumentAndSaysWhy)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Load(c.xml), S_FALSE);
-        ComPtr<IXMLDOMElement> root;
+        ComPtr<IXmlElement> root;
         EXPECT_EQ(m_doc->get_documentElement(root.ReleaseAndGetAddressOf()), S_FALSE);
-        ComPtr<IXMLDOMNode> anything;
+        ComPtr<IXmlNode> anything;
         EXPECT_EQ(m_doc->selectSingleNode(BStr("//*"), anything.ReleaseAndGetAddressOf()), S_FALSE);
-        ComPtr<IXMLDOMParseError> error;
+        ComPtr<IXmlParseError> error;
         ASSERT_EQ(m_doc->get_parseError(error.ReleaseAndGetAddressOf()), S_OK);
         LONG code = 0, position = -1;
         BStr reason;
@@ -206,7 +206,7 @@ TEST_F(XmlDocumentTest, MalformedTextLeavesAnEmptyDocumentAndSaysWhy)
             EXPECT_GE(position, 0);
     }
     ASSERT_EQ(Load("<ok/>"), S_OK);
-    ComPtr<IXMLDOMParseError> error;
+    ComPtr<IXmlParseError> error;
     ASSERT_EQ(m_doc->get_parseError(error.ReleaseAndGetAddressOf()), S_OK);
     LONG code = 1;
     EXPECT_EQ(error->get_errorCode(&code), S_OK);
@@ -230,7 +230,7 @@ TEST_F(XmlDocumentTest, DeeplyNestedDocumentsDoNotExhaustTheStack)
     BStr back;
     ASSERT_EQ(m_doc->get_xml(back.Out()), S_OK);
     EXPECT_EQ(back.Utf8().size(), xml.size());
-    ComPtr<IXMLDOMNodeList> all;
+    ComPtr<IXmlNodeList> all;
     ASSERT_EQ(m_doc->selectNodes(BStr("//a"), all.ReleaseAndGetAddressOf()), S_OK);
     LONG length = 0;
     ASSERT_EQ(all->get_length(&length), S_OK);
@@ -243,10 +243,10 @@ TEST_F(XmlDocumentTest, QueriesThatDoNotCompileOrSelectNoNodesAreRefused)
     const char* bad[] = {"//Property[", "count(//Property)", "///", "@@name"};
     for (const char* query : bad) {
         SCOPED_TRACE(query);
-        ComPtr<IXMLDOMNodeList> list;
+        ComPtr<IXmlNodeList> list;
         EXPECT_EQ(m_doc->selectNodes(BStr(query), list.ReleaseAndGetAddressOf()), E_INVALIDARG);
         EXPECT_FALSE(list);
-        ComPtr<IXMLDOMNode> node;
+        ComPtr<IXmlNode> node;
         EXPECT_EQ(m_doc->selectSingleNode(BStr(query), node.ReleaseAndGetAddressOf()), E_INVALIDARG);
         EXPECT_FALSE(node);
     }
@@ -277,7 +277,7 @@ TEST_F(XmlDocumentTest, SavesAndLoadsFiles)
     VARIANT_BOOL ok = VARIANT_FALSE;
     ASSERT_EQ(m_doc->load(path, &ok), S_OK);
     EXPECT_EQ(ok, VARIANT_TRUE);
-    ComPtr<IXMLDOMNode> property;
+    ComPtr<IXmlNode> property;
     ASSERT_EQ(m_doc->selectSingleNode(BStr("//Property[@name='Reflectivity']"), property.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(Text(property.Get()), "0.25");
     VariantClear(&path);
