@@ -421,7 +421,11 @@ RegistryStatus RegistryStore::Bind(const std::string& file, std::string* error)
     return LoadLocked(file, error, true);
 }
 
-const std::string& RegistryStore::BoundFile() const { return m_file; }
+std::string RegistryStore::BoundFile() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_file;
+}
 
 RegistryStatus RegistryStore::LoadFrom(const std::string& file, std::string* error)
 {
