@@ -1,5 +1,7 @@
 #include "com/ComModule.h"
 
+#include "com/Registrar.h"
+
 ComObjectBase::ComObjectBase(ComModule* module) : m_module(module)
 {
     if (m_module)
@@ -134,4 +136,16 @@ void ComModule::Term()
     m_map.RunObjectMain(false);
     // Best effort at the end of life: nothing is left to report to.
     (void)m_map.RevokeClassObjects();
+}
+
+HRESULT ComModule::UpdateRegistryFromScript(std::string_view script, bool registering,
+    std::initializer_list<std::pair<std::string_view, std::string_view>> replacements)
+{
+    Registrar registrar(ComRegistry());
+    for (const auto& [name, value] : replacements) {
+        const HRESULT hr = registrar.AddReplacement(name, value);
+        if (FAILED(hr))
+            return hr;
+    }
+    return registering ? registrar.StringRegister(script) : registrar.StringUnregister(script);
 }

@@ -15,6 +15,7 @@
 #include "com/ComRuntime.h"
 
 #include <atomic>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -74,6 +75,12 @@ public:
     HRESULT DllCanUnloadNow() const { return m_locks == 0 ? S_OK : S_FALSE; }
 
     ComObjectMap& ObjectMap() { return m_map; }
+
+    // Runs a registration script against the process registry (ComRegistry)
+    // with the given %NAME% replacements: what the module's register and
+    // unregister exports do. Answers the registrar's result.
+    HRESULT UpdateRegistryFromScript(std::string_view script, bool registering,
+        std::initializer_list<std::pair<std::string_view, std::string_view>> replacements);
 
     // The map's start-up hooks with false, and revocation of what is still
     // registered; the end of the module's COM life.

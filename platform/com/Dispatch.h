@@ -77,3 +77,56 @@ HRESULT DispLookUpNames(const DispatchName* table, size_t tableSize, LPOLESTR* n
 // DISP_E_TYPEMISMATCH with *argError set when it cannot be converted. A
 // VT_BYREF argument is read through its pointer.
 HRESULT DispGetParam(const DISPPARAMS* params, UINT position, VARTYPE type, VARIANT* result, UINT* argError);
+
+// The IDispatch half of a dual interface `Interface` (which derives from
+// IDispatch): names come from DispatchNames, calls go to InvokeMember. An
+// exception thrown by InvokeMember is answered as DISP_E_EXCEPTION. The
+// reserved interface id of GetIDsOfNames and Invoke must be GUID_NULL.
+template <class Interface>
+class DispatchImpl : public Interface
+{
+public:
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override
+    {
+        if (info)
+            *info = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
+    {
+        if (reserved != GUID_NULL)
+            return DISP_E_UNKNOWNINTERFACE;
+        size_t tableSize = 0;
+        const DispatchName* table = DispatchNames(tableSize);
+        return DispLookUpNames(table, tableSize, names, count, ids);
+    }
+    HRESULT Invoke(DISPID member, REFIID reserved, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+        EXCEPINFO*, UINT* argError) override
+    {
+        if (reserved != GUID_NULL)
+            return DISP_E_UNKNOWNINTERFACE;
+        DISPPARAMS none{nullptr, nullptr, 0, 0};
+        if (result)
+            VariantInit(result);
+        try {
+            return InvokeMember(member, flags, params ? *params : none, result, argError);
+        } catch (...) {
+            return DISP_E_EXCEPTION;
+        }
+    }
+
+protected:
+    ~DispatchImpl() = default;
+
+    // The object's names and their ids.
+    virtual const DispatchName* DispatchNames(size_t& count) const = 0;
+    // Calls member `member`; DISP_E_MEMBERNOTFOUND for an id it does not have.
+    virtual HRESULT InvokeMember(DISPID member, WORD flags, const DISPPARAMS& params, VARIANT* result, UINT* argError) = 0;
+};

@@ -421,7 +421,11 @@ RegistryStatus RegistryStore::Bind(const std::string& file, std::string* error)
     return LoadLocked(file, error, true);
 }
 
-const std::string& RegistryStore::BoundFile() const { return m_file; }
+std::string RegistryStore::BoundFile() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_file;
+}
 
 RegistryStatus RegistryStore::LoadFrom(const std::string& file, std::string* error)
 {
@@ -520,6 +524,15 @@ RegistryStatus RegistryStore::SaveTo(const std::string& file, std::string* error
         const std::string why = std::strerror(errno);
         ::unlink(temp.c_str());
         return report(why);
+    }
+    // The rename itself must reach the disk for the new registry to survive
+    // a crash; a directory that cannot be synced still holds a whole file.
+    const size_t slash = file.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : file.substr(0, slash));
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
     }
     return RegistryStatus::Ok;
 }

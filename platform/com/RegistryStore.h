@@ -65,7 +65,7 @@ public:
     // Replaces the contents by those of the file and remembers it for Commit.
     // On Corrupt or IoError nothing changes and `error` tells why.
     [[nodiscard]] RegistryStatus Bind(const std::string& file, std::string* error = nullptr);
-    const std::string& BoundFile() const;
+    std::string BoundFile() const;
     // Saves to the bound file; Ok without doing anything when unbound.
     [[nodiscard]] RegistryStatus Commit(std::string* error = nullptr) const;
     [[nodiscard]] RegistryStatus SaveTo(const std::string& file, std::string* error = nullptr) const;

@@ -215,9 +215,11 @@ HRESULT VariantCopy(VARIANT* target, const VARIANT* source)
             return DISP_E_BADVARTYPE;
     } else if (vt & VT_ARRAY) {
         copy.parray = nullptr;
-        hr = SafeArrayCopy(source->parray, &copy.parray);
-        if (FAILED(hr))
-            return hr;
+        if (source->parray) {
+            hr = SafeArrayCopy(source->parray, &copy.parray);
+            if (FAILED(hr))
+                return hr;
+        }
     } else {
         switch (vt) {
         case VT_BSTR:
@@ -252,6 +254,15 @@ HRESULT VariantChangeType(VARIANT* target, const VARIANT* source, USHORT, VARTYP
         if (target == source)
             return S_OK;
         return VariantCopy(target, source);
+    }
+    if (source->vt == VT_EMPTY && type == VT_BSTR) {
+        // An empty value reads as the empty string, not as "0".
+        const HRESULT cleared = VariantClear(target);
+        if (FAILED(cleared))
+            return cleared;
+        target->vt = VT_BSTR;
+        target->bstrVal = nullptr;
+        return S_OK;
     }
     Number n;
     if (source->vt == VT_BSTR) {

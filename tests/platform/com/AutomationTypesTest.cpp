@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <vector>
 
 TEST(BStr, LifeCycleKeepsLengthPrefixAndEmbeddedNul)
 {
@@ -278,4 +280,99 @@ TEST(Dispatch, NamesAndParametersFromTheCallBlock)
     EXPECT_EQ(argError, 1u);
     EXPECT_EQ(DispGetParam(&params, 0, VT_UNKNOWN, &v, &argError), DISP_E_TYPEMISMATCH);
     EXPECT_EQ(VariantClear(&args[1]), S_OK);
+}
+
+namespace {
+
+constexpr IID IID_ILinks = {0x5E1F0003, 0x1111, 0x4222, {0x83, 0x33, 0x44, 0x44, 0x55, 0x55, 0x66, 0x03}};
+
+struct ILinks : IDispatch
+{
+    virtual HRESULT DetachFile(ULONG link) = 0;
+
+protected:
+    ~ILinks() = default;
+};
+
+// A dual object: the same method reached through its slot or by name.
+class Links : public DispatchImpl<ILinks>
+{
+public:
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+
+    HRESULT DetachFile(ULONG link) override
+    {
+        detached.push_back(link);
+        return link == 0 ? E_FAIL_LEGACY : S_OK;
+    }
+    std::vector<ULONG> detached;
+
+protected:
+    const DispatchName* DispatchNames(size_t& count) const override
+    {
+        static const DispatchName names[] = {{u"DetachFile", 5}, {u"Explode", 6}};
+        count = 2;
+        return names;
+    }
+    HRESULT InvokeMember(DISPID member, WORD, const DISPPARAMS& params, VARIANT*, UINT* argError) override
+    {
+        if (member == 6)
+            throw std::runtime_error("no exception may leave a COM method");
+        if (member != 5)
+            return DISP_E_MEMBERNOTFOUND;
+        if (params.cArgs != 1)
+            return DISP_E_BADPARAMCOUNT;
+        VARIANT link;
+        const HRESULT hr = DispGetParam(&params, 0, VT_UI4, &link, argError);
+        if (FAILED(hr))
+            return hr;
+        return DetachFile(link.ulVal);
+    }
+};
+
+} // namespace
+
+TEST(Dispatch, DualObjectCallsByNameAndId)
+{
+    Links links;
+    const char16_t name[] = u"DETACHFILE";
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID id = 0;
+    ASSERT_EQ(links.GetIDsOfNames(GUID_NULL, names, 1, 0, &id), S_OK);
+    EXPECT_EQ(id, 5);
+    EXPECT_EQ(links.GetIDsOfNames(IID_ILinks, names, 1, 0, &id), DISP_E_UNKNOWNINTERFACE);
+    UINT count = 9;
+    EXPECT_EQ(links.GetTypeInfoCount(&count), S_OK);
+    EXPECT_EQ(count, 0u);
+
+    VARIANT arg;
+    VariantInit(&arg);
+    arg.vt = VT_I4;
+    arg.lVal = 7;
+    DISPPARAMS params{&arg, nullptr, 1, 0};
+    VARIANT result;
+    struct Case
+    {
+        const char* name;
+        DISPID member;
+        LONG value;
+        DISPPARAMS* params;
+        HRESULT expected;
+    } cases[] = {
+        {"call", 5, 7, &params, S_OK},
+        {"method's own failure", 5, 0, &params, E_FAIL_LEGACY},
+        {"negative link", 5, -1, &params, DISP_E_TYPEMISMATCH},
+        {"no arguments", 5, 0, nullptr, DISP_E_BADPARAMCOUNT},
+        {"unknown member", 42, 0, &params, DISP_E_MEMBERNOTFOUND},
+        {"throwing member", 6, 0, &params, DISP_E_EXCEPTION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        arg.lVal = c.value;
+        UINT argError = 0;
+        EXPECT_EQ(links.Invoke(c.member, GUID_NULL, 0, DISPATCH_METHOD, c.params, &result, nullptr, &argError), c.expected);
+    }
+    EXPECT_EQ(links.detached, (std::vector<ULONG>{7, 0}));
 }

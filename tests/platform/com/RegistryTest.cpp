@@ -1,5 +1,7 @@
+#include "com/ComModule.h"
 #include "com/Registrar.h"
 #include "com/RegistryStore.h"
+#include "com/TypeLibRegistration.h"
 
 #include <gtest/gtest.h>
 
@@ -247,4 +249,34 @@ TEST_F(RegistryFile, FailedCommitUndoesTheRegistration)
     EXPECT_EQ(registrar.StringRegister("HKCR { A = s 'x' }"), REGDB_E_WRITEREGDB);
     EXPECT_FALSE(store.KeyExists("HKEY_CLASSES_ROOT\\A"));
     EXPECT_FALSE(registrar.LastError().empty());
+}
+
+TEST(ModuleRegistration, ScriptAndTypeLibraryGoIntoTheProcessRegistry)
+{
+    ComModule module;
+    ASSERT_EQ(module.UpdateRegistryFromScript(kDocumentScript, true, {{"MODULE", "/opt/carrow/libcarrow.so"}}), S_OK);
+    RegistryStore& registry = ComRegistry();
+    EXPECT_EQ(StringAt(registry, std::string(kClsidKey) + "\\InprocServer32", ""), "/opt/carrow/libcarrow.so");
+    EXPECT_EQ(module.UpdateRegistryFromScript(kDocumentScript, true, {}), E_INVALIDARG); // %MODULE% unknown
+
+    TypeLibraryRegistration library;
+    ASSERT_TRUE(GuidFromString("{17554A8F-D921-4195-873D-384D774C1DD1}", library.libid));
+    library.major = 2;
+    library.locale = 0x409;
+    library.helpString = "Carrow 1.0 Type Library";
+    library.path = "/opt/carrow/libcarrow.so";
+    library.helpDirectory = "/opt/carrow";
+    ASSERT_EQ(RegisterTypeLibrary(library), S_OK);
+    const std::string version = "HKEY_CLASSES_ROOT\\TypeLib\\{17554A8F-D921-4195-873D-384D774C1DD1}\\2.0";
+    EXPECT_EQ(StringAt(registry, version, ""), "Carrow 1.0 Type Library");
+    EXPECT_EQ(StringAt(registry, version + "\\409\\win64", ""), "/opt/carrow/libcarrow.so");
+    EXPECT_EQ(StringAt(registry, version + "\\HELPDIR", ""), "/opt/carrow");
+    library.path.clear();
+    EXPECT_EQ(RegisterTypeLibrary(library), E_INVALIDARG);
+
+    EXPECT_EQ(UnRegisterTypeLib(library.libid, 2, 0, 0x409, SYS_WIN64), S_OK);
+    EXPECT_FALSE(registry.KeyExists("HKEY_CLASSES_ROOT\\TypeLib\\{17554A8F-D921-4195-873D-384D774C1DD1}"));
+    ASSERT_EQ(module.UpdateRegistryFromScript(kDocumentScript, false, {{"MODULE", "/opt/carrow/libcarrow.so"}}), S_OK);
+    EXPECT_FALSE(registry.KeyExists(kClsidKey));
+    EXPECT_FALSE(registry.KeyExists("HKEY_CLASSES_ROOT\\Carrow.CarrowDocument.5"));
 }
