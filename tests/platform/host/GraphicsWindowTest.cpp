@@ -1,4 +1,6 @@
+#include "host/BezierShape.h"
 #include "host/GraphicsWindow.h"
+#include "host/Mesh.h"
 #include "host/ViewExp.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +69,52 @@ TEST(GraphicsWindow, HitTestsInPickMode)
     gw.polyline(4, sq, nullptr, true, nullptr);
     EXPECT_TRUE(gw.checkHitCode()) << "the object transform places the outline";
     EXPECT_EQ(gw.getHitDistance(), 0u);
+}
+
+TEST(GraphicsWindow, GeometryDrawsAndSelectsThroughIt)
+{
+    // A 10 x 10 quad of two faces with the diagonal hidden.
+    Mesh m;
+    m.setNumVerts(4);
+    m.setVert(0, 0, 0, 0);
+    m.setVert(1, 10, 0, 0);
+    m.setVert(2, 10, 10, 0);
+    m.setVert(3, 0, 10, 0);
+    m.setNumFaces(2);
+    m.faces[0].setVerts(0, 1, 2);
+    m.faces[0].setEdgeVisFlags(true, true, false);
+    m.faces[1].setVerts(0, 2, 3);
+    m.faces[1].setEdgeVisFlags(false, true, true);
+
+    struct Case { const char* name; IPoint2 at; bool hideSecond; bool hit; } cases[] = {
+        {"outer edge", {5, 0}, false, true},
+        {"hidden diagonal", {5, 5}, false, false},
+        {"edge of a hidden face", {0, 5}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh mesh = m;
+        if (c.hideSecond)
+            mesh.faces[1].Hide();
+        GraphicsWindow gw;
+        HitRegion hr;
+        MakeHitRegion(hr, POINT_RGN, 1, 1, &c.at);
+        EXPECT_EQ(mesh.select(&gw, &hr), c.hit);
+        EXPECT_EQ(gw.getRndLimits() & GW_PICK, 0u) << "the limits are restored";
+    }
+
+    BezierShape shape;
+    Spline3D* s = shape.NewSpline();
+    s->AddKnot(SplineKnot(KTYPE_CORNER, LTYPE_LINE, Point3(0, 0, 0), Point3(), Point3()));
+    s->AddKnot(SplineKnot(KTYPE_CORNER, LTYPE_LINE, Point3(0, 20, 0), Point3(), Point3()));
+    GraphicsWindow gw;
+    shape.Render(&gw);
+    ASSERT_EQ(gw.calls().size(), 1u);
+    EXPECT_FALSE(gw.calls()[0].closed);
+    const IPoint2 near{1, 10};
+    HitRegion hr;
+    MakeHitRegion(hr, POINT_RGN, 1, 2, &near);
+    EXPECT_TRUE(shape.Select(&gw, &hr));
 }
 
 TEST(ViewExp, WorldWidthAtAPoint)
