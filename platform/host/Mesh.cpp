@@ -185,6 +185,8 @@ bool Mesh::setNumMapVerts(int ch, int n, bool keep)
 {
     if (ch < 0 || ch >= MAX_MESHMAPS)
         return false;
+    if (n <= 0 && !mapSupport(ch))
+        return true;
     if (!mapSupport(ch)) {
         setMapSupport(ch, true);
         keep = false;
@@ -199,6 +201,8 @@ bool Mesh::setNumMapVerts(int ch, int n, bool keep)
     } catch (const std::bad_alloc&) {
         return false;
     }
+    if (map.tv.empty() && map.tf.empty())
+        map.support = false;
     return true;
 }
 
@@ -206,6 +210,8 @@ bool Mesh::setNumMapFaces(int ch, int n, bool keep)
 {
     if (ch < 0 || ch >= MAX_MESHMAPS)
         return false;
+    if (n <= 0 && !mapSupport(ch))
+        return true;
     if (!mapSupport(ch))
         setMapSupport(ch, true);
     MeshMap& map = Map(ch);
@@ -218,6 +224,8 @@ bool Mesh::setNumMapFaces(int ch, int n, bool keep)
     } catch (const std::bad_alloc&) {
         return false;
     }
+    if (map.tv.empty() && map.tf.empty())
+        map.support = false;
     return true;
 }
 

@@ -142,6 +142,8 @@ public:
     void freeMapVerts(int ch) { setMapSupport(ch, false); }
     MeshMap& Map(int ch);
     const MeshMap& Map(int ch) const;
+    // Sizing an unsupported channel to a positive count supports it; a
+    // channel left with neither map vertices nor map faces is unsupported.
     bool setNumMapVerts(int ch, int n, bool keep = false);
     bool setNumMapFaces(int ch, int n, bool keep = false);
     int getNumMapVerts(int ch) const;
