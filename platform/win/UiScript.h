@@ -144,6 +144,18 @@ public:
     static void PushCancelFile();
     static void PushChooseMenu(UINT command);
 
+    // Queues the action of one line of a script of answers, as the host
+    // program reads them from a file. One action per line, words split by
+    // blanks, a text running to the end of the line:
+    //   click ID | type ID TEXT | pick ID INDEX | picktext ID TEXT
+    //   check ID on|off | tab INDEX [ID] | key CODE | accept | cancel | close
+    //   answer ok|cancel|yes|no|abort|retry|ignore|tryagain|continue [tick]
+    //   file PATH | filetype INDEX PATH | nofile | menu ID
+    // A dialog action may start with "@TEMPLATE" to address one dialog.
+    // Blank lines and lines starting with '#' queue nothing. False, with
+    // nothing queued and the reason in error, for a line that does not parse.
+    static bool PushScriptLine(const std::string& line, std::string& error);
+
     // Actions still queued.
     static std::size_t Pending();
     // Empties the queue, the records and the refusals.
