@@ -24,8 +24,10 @@ struct Queue
 
 Queue& Q()
 {
-    static Queue q;
-    return q;
+    // Never destroyed: windows and threads may still use it while the
+    // process exits.
+    static Queue* q = new Queue;
+    return *q;
 }
 
 using Lock = std::lock_guard<std::mutex>;

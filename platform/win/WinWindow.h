@@ -395,12 +395,14 @@ inline LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-// The posted-message queue (one per process). PeekMessage with PM_REMOVE
-// takes the oldest message for hwnd (any window when null); PumpMessages
-// delivers what is queued, including what the delivered messages post, up to
-// a bound so that a window that keeps posting cannot hang its caller, and
-// answers the number delivered. Messages to windows destroyed meanwhile are
-// dropped.
+// Posted messages queue up per thread: a message posted to a window waits
+// for the thread that made the window, a message posted to no window for the
+// poster. PeekMessage with PM_REMOVE takes the calling thread's oldest
+// message for hwnd (any window when null); PumpMessages delivers the calling
+// thread's queue, including what the delivered messages post, up to a bound
+// so that a window that keeps posting cannot hang its caller, then paints
+// that thread's marked windows, and answers the number delivered. Messages
+// to windows destroyed meanwhile are dropped.
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg);
 LRESULT DispatchMessageA(const MSG* msg);
 BOOL TranslateMessage(const MSG* msg);

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -109,6 +110,11 @@ TEST_F(WinWindow, PostedMessagesWaitForThePump)
     EXPECT_TRUE(PostMessageA(gone, WM_USER + 1, 2, 0));
     EXPECT_TRUE(PostMessageA(child, WM_USER + 1, 3, 0));
     EXPECT_TRUE(g_log.empty());
+    // Another thread's pump leaves messages for this thread's windows alone.
+    int elsewhere = -1;
+    std::thread other([&] { elsewhere = PumpMessages(); });
+    other.join();
+    EXPECT_EQ(elsewhere, 0);
     DestroyWindow(gone);
     g_log.clear();
     EXPECT_EQ(PumpMessages(), 3);
