@@ -30,7 +30,8 @@ public:
     RestoreObj& operator=(const RestoreObj&) = delete;
 
     virtual void* GetInterface(ULONG id);
-    // isUndo is 1 when an undo (or a cancel) runs the restore.
+    // isUndo is 1 when an undo runs the restore (a redo may follow, so the
+    // object keeps what it needs for Redo) and 0 when a cancel does.
     virtual void Restore(int isUndo) = 0;
     virtual void Redo() = 0;
     // Approximate bytes the object keeps, summed against the memory limit.

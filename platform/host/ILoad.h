@@ -50,8 +50,10 @@ public:
     // refID (as its ReferenceTarget address; -1 gives null). An id that the
     // file does not hold fails the load.
     virtual void RecordBackpatch(int refID, void** patchThis) = 0;
-    // The host takes the step (see PostLoadCallback).
+    // The host takes the step (see PostLoadCallback); it runs at its own
+    // Priority, or at the priority given.
     virtual void RegisterPostLoadCallback(PostLoadCallback* cb) = 0;
+    virtual void RegisterPostLoadCallback(PostLoadCallback* cb, int priority) = 0;
     // The scene holds data of an older release; the loader reports it.
     virtual void SetObsolete() = 0;
 };

@@ -560,7 +560,13 @@ public:
     void RegisterPostLoadCallback(PostLoadCallback* cb) override
     {
         if (cb != nullptr)
-            m_callbacks.push_back(Pending{cb, cb->Priority(), m_nextCallback++});
+            RegisterPostLoadCallback(cb, cb->Priority());
+    }
+
+    void RegisterPostLoadCallback(PostLoadCallback* cb, int priority) override
+    {
+        if (cb != nullptr)
+            m_callbacks.push_back(Pending{cb, priority, m_nextCallback++});
     }
 
     void SetObsolete() override { m_obsolete = true; }

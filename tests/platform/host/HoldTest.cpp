@@ -186,7 +186,7 @@ TEST_F(HoldTest, NestedHoldsCancelOnlyTheirOwnPart)
     theHold.Put(new Probe(&log, "inner2", 11));
     EXPECT_EQ(theHold.Size(), 23);
     theHold.Cancel();
-    EXPECT_EQ(log, (std::vector<std::string>{"restore inner2", "restore inner1", "free inner2", "free inner1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"restore inner2 no-undo", "restore inner1 no-undo", "free inner2", "free inner1"}));
     EXPECT_TRUE(theHold.Holding());
     log.clear();
     theHold.Begin();

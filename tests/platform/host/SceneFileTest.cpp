@@ -186,7 +186,7 @@ TEST_F(SceneFileTest, PostLoadStepsRunByPriorityAfterEverythingIsConnected)
             log->push_back(std::to_string(item->value) + "@" + std::to_string(priority)
                            + (item->value == 1 && item->patched == item->GetReference(2) ? " patched" : ""));
             if (spawn)
-                iload->RegisterPostLoadCallback(new Step(log, item, 1, false));
+                iload->RegisterPostLoadCallback(new Step(log, item, 9, false), 1);
             delete this;
         }
     };
@@ -198,13 +198,15 @@ TEST_F(SceneFileTest, PostLoadStepsRunByPriorityAfterEverythingIsConnected)
         const int priority = item->value == 3 ? 2 : (item->value == 5 ? 8 : 5);
         iload->RegisterPostLoadCallback(new Step(&log, item, priority, item->value == 2));
     };
+    // 2's step registers one whose own priority (9) is overridden by 1, so
+    // it runs next.
     const SceneLoadResult r = LoadSceneFromBuffer(bytes.data(), bytes.size(), directory);
     Item::OnLoadHook() = nullptr;
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.obsolete);
     auto* loaded = Own(static_cast<Item*>(r.roots[0]));
     Own(static_cast<Item*>(static_cast<Item*>(loaded->GetReference(2))->patched));
-    EXPECT_EQ(log, (std::vector<std::string>{"3@2", "1@5 patched", "2@5", "2@1", "4@5", "5@8"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"3@2", "1@5 patched", "2@5", "2@9", "4@5", "5@8"}));
 }
 
 TEST_F(SceneFileTest, TruncatedFileIsRefusedAndLeavesNothingBehind)
