@@ -209,6 +209,20 @@ TEST_F(SceneFileTest, PostLoadStepsRunByPriorityAfterEverythingIsConnected)
     EXPECT_EQ(log, (std::vector<std::string>{"3@2", "1@5 patched", "2@5", "2@9", "4@5", "5@8"}));
 }
 
+TEST_F(SceneFileTest, SavedReferenceIndicesAreRemappedOnLoad)
+{
+    Item* root = Own(new Item(1));
+    root->ReplaceReference(0, new Item(2));
+    root->ReplaceReference(1, new Item(3));
+    const std::vector<std::uint8_t> bytes = Save({root});
+    // An older layout kept slot 0 for something else: saved i goes to i + 1.
+    Item::OnLoadHook() = [](Item* item, ILoad*) { item->refShift = item->value == 1 ? 1 : 0; };
+    const SceneLoadResult r = LoadSceneFromBuffer(bytes.data(), bytes.size(), directory);
+    ASSERT_TRUE(r.ok) << r.error;
+    auto* loaded = Own(static_cast<Item*>(r.roots[0]));
+    EXPECT_EQ(Describe(loaded), "1[- 2 3]");
+}
+
 TEST_F(SceneFileTest, TruncatedFileIsRefusedAndLeavesNothingBehind)
 {
     Item* root = BuildGraph();

@@ -44,6 +44,7 @@ public:
             refs.resize(static_cast<std::size_t>(i) + 1, nullptr);
         refs[static_cast<std::size_t>(i)] = t;
     }
+    int RemapRefOnLoad(int iref) override { return iref + refShift; }
     BOOL IsRealDependency(ReferenceTarget* t) override { return weak.count(t) == 0 ? TRUE : FALSE; }
 
     RefResult NotifyRefChanged(const Interval&, RefTargetHandle target, PartID&, RefMessage message) override
@@ -154,6 +155,7 @@ public:
 
     enum SaveFault { kNone, kMixDataAndChunks, kLeaveChunkOpen, kCloseTooMany, kDataAfterChunks };
     int saveFault = kNone;
+    int refShift = 0;  // set while loading to move saved references up
     std::vector<ReferenceTarget*> refs;
     std::set<ReferenceTarget*> weak;
     int value = 0;
