@@ -224,7 +224,9 @@ public:
 
     int IdOf(ReferenceTarget* target)
     {
-        if (target == nullptr)
+        // A deleted target that only an undo record keeps is not part of the
+        // scene any more: references to it are saved as empty.
+        if (target == nullptr || target->TestAFlag(A_IS_DELETED))
             return -1;
         auto it = m_ids.find(target);
         if (it != m_ids.end())
@@ -240,7 +242,7 @@ public:
         SceneSaveResult result;
         std::vector<std::int32_t> rootIds;
         for (ReferenceTarget* root : roots)
-            rootIds.push_back(IdOf(root));
+            rootIds.push_back(root != nullptr && root->TestAFlag(A_IS_DELETED) ? -1 : IdOf(root));
         // Saving may reach new targets (references, GetRefID): the list grows
         // while it is walked.
         for (std::size_t i = 0; i < m_order.size(); ++i) {

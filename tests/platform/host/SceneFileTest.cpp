@@ -223,6 +223,29 @@ TEST_F(SceneFileTest, SavedReferenceIndicesAreRemappedOnLoad)
     EXPECT_EQ(Describe(loaded), "1[- 2 3]");
 }
 
+TEST_F(SceneFileTest, TargetsDeletedButKeptForUndoAreNotSaved)
+{
+    Item* root = Own(new Item(1));
+    auto* gone = new Item(2);
+    root->ReplaceReference(0, gone);
+    theHold.Begin();
+    root->DeleteReference(0);
+    theHold.Accept("Delete");
+    root->weak.insert(gone);
+    root->ReplaceReference(1, gone);  // a weak reference alone keeps nothing alive
+    std::vector<std::uint8_t> bytes;
+    const SceneSaveResult saved = SaveSceneToBuffer({root}, bytes);
+    ASSERT_TRUE(saved.ok) << saved.error;
+    EXPECT_EQ(saved.targetCount, 1);
+    const SceneLoadResult r = LoadSceneFromBuffer(bytes.data(), bytes.size(), directory);
+    ASSERT_TRUE(r.ok) << r.error;
+    auto* loaded = Own(static_cast<Item*>(r.roots[0]));
+    EXPECT_EQ(loaded->GetReference(0), nullptr);
+    EXPECT_EQ(loaded->GetReference(1), nullptr);
+    root->DeleteReference(1);
+    theHold.ClearUndoBuffer();
+}
+
 TEST_F(SceneFileTest, TruncatedFileIsRefusedAndLeavesNothingBehind)
 {
     Item* root = BuildGraph();
@@ -358,6 +381,18 @@ TEST_F(SceneFileTest, FilesRoundTripAndMissingFilesAnswerAnError)
     const SceneLoadResult missing = LoadSceneFile((dir + "/no-such.scene").c_str(), directory);
     EXPECT_FALSE(missing.ok);
     EXPECT_NE(missing.error.find("no-such.scene"), std::string::npos);
+
+    // A save that cannot be written leaves the file that was there alone.
+    static_cast<Item*>(root->GetReference(3))->saveFault = Item::kLeaveChunkOpen;
+    EXPECT_FALSE(SaveSceneFile(path.c_str(), {root}).ok);
+    const SceneLoadResult still = LoadSceneFile(path.c_str(), directory);
+    ASSERT_TRUE(still.ok) << still.error;
+    auto* kept = Own(static_cast<Item*>(still.roots[0]));
+    Own(static_cast<Item*>(static_cast<Item*>(kept->GetReference(2))->patched));
+    EXPECT_EQ(Describe(kept), Describe(root));
+    const SceneSaveResult nowhere = SaveSceneFile((dir + "/no-such-dir/x.scene").c_str(), {kept});
+    EXPECT_FALSE(nowhere.ok);
+    EXPECT_NE(nowhere.error.find("no-such-dir"), std::string::npos);
     std::remove(path.c_str());
 }
 
