@@ -10,8 +10,10 @@
 // recorded automatically (ReferenceMaker::ReplaceReference).
 //
 // Ownership: Put always takes the restore object; when it cannot be held (not
-// holding, or suspended) it is deleted at once. Not thread-safe: the caller
-// serialises its use.
+// holding, or suspended) it is deleted at once. Restore objects, and the
+// targets they keep alive, are freed when their entry leaves the stack, so a
+// host clears the undo buffer before it unloads a plug-in module. Not
+// thread-safe: the caller serialises its use.
 #pragma once
 
 #include "host/CStr.h"

@@ -5,7 +5,8 @@
 // none); CloseChunk leaves it wherever the reading stopped. Every length in
 // the file is checked against the chunk that holds it: a read past the end of
 // a chunk answers IO_ERROR, as do Read inside a chunk that holds chunks and
-// OpenChunk inside a chunk of data. An object answers the first IO_ERROR from
+// OpenChunk inside a chunk of data (an empty chunk answers IO_END: it may be
+// a container with nothing in it). An object answers the first IO_ERROR from
 // its Load, and the loader then refuses the whole file.
 #pragma once
 
