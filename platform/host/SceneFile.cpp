@@ -588,7 +588,7 @@ public:
             return result;
         }
         RunCallbacks();
-        DropOrphanPlaceholders();
+        DropOrphans();
         theHold.Resume();
         result.ok = true;
         result.obsolete = m_obsolete;
@@ -869,10 +869,18 @@ private:
         }
     }
 
-    // A placeholder that only a back-patched pointer named (an id inside a
-    // block nobody could read) is held by nothing once loading ends.
-    void DropOrphanPlaceholders()
+    // A target that ends the load with no maker, no root and no back-patched
+    // pointer naming it is held by nothing (a corrupt file, or an id inside a
+    // placeholder's block that nobody read); it is deleted rather than leaked.
+    void DropOrphans()
     {
+        std::unordered_set<void*> named;
+        for (const Backpatch& b : m_backpatches) {
+            if (b.id >= 0)
+                named.insert(m_loaded[static_cast<std::size_t>(b.id)].target);
+        }
+        for (ReferenceTarget* root : m_roots)
+            named.insert(root);
         std::vector<MakerHandle> members;
         for (ReferenceTarget* t : Members())
             members.push_back(ReferenceSystem::Handle(t));
@@ -881,8 +889,7 @@ private:
             if (!h.Alive())
                 continue;
             auto* t = static_cast<ReferenceTarget*>(h.maker);
-            if (dynamic_cast<UnrecognizedTarget*>(t) == nullptr || t->NumDependents() > 0
-                || std::find(m_roots.begin(), m_roots.end(), t) != m_roots.end())
+            if (t->NumDependents() > 0 || named.count(t) > 0)
                 continue;
             t->DeleteMe();
         }

@@ -25,8 +25,23 @@ public:
         return live;
     }
 
-    explicit Item(int v = 0) : value(v) { ++Live(); }
-    ~Item() override { --Live(); }
+    // Every item alive, so a test can free what a load left behind.
+    static std::set<Item*>& All()
+    {
+        static std::set<Item*> all;
+        return all;
+    }
+
+    explicit Item(int v = 0) : value(v)
+    {
+        ++Live();
+        All().insert(this);
+    }
+    ~Item() override
+    {
+        --Live();
+        All().erase(this);
+    }
 
     Class_ID ClassID() override { return kItemClassID; }
     SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
