@@ -874,25 +874,14 @@ private:
     // placeholder's block that nobody read); it is deleted rather than leaked.
     void DropOrphans()
     {
-        std::unordered_set<void*> named;
+        std::vector<ReferenceTarget*> named(m_roots.begin(), m_roots.end());
         for (const Backpatch& b : m_backpatches) {
             if (b.id >= 0)
-                named.insert(m_loaded[static_cast<std::size_t>(b.id)].target);
+                named.push_back(m_loaded[static_cast<std::size_t>(b.id)].target);
         }
-        for (ReferenceTarget* root : m_roots)
-            named.insert(root);
-        std::vector<MakerHandle> members;
-        for (ReferenceTarget* t : Members())
-            members.push_back(ReferenceSystem::Handle(t));
-        for (const MakerHandle& h : members) {
-            // Deleting one may have deleted others it referenced.
-            if (!h.Alive())
-                continue;
-            auto* t = static_cast<ReferenceTarget*>(h.maker);
-            if (t->NumDependents() > 0 || named.count(t) > 0)
-                continue;
-            t->DeleteMe();
-        }
+        std::sort(named.begin(), named.end());
+        named.erase(std::unique(named.begin(), named.end()), named.end());
+        ReferenceSystem::DeleteOrphans(Members(), named);
     }
 
     std::vector<ReferenceTarget*> Members() const

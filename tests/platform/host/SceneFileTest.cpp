@@ -311,8 +311,6 @@ TEST_F(SceneFileTest, CorruptFieldsAreRefused)
 TEST_F(SceneFileTest, RandomlyDamagedFilesLoadOrFailCleanly)
 {
     Item* root = BuildGraph();
-    root->patched = nullptr;
-    static_cast<Item*>(root->GetReference(2))->patched = nullptr;
     const std::vector<std::uint8_t> good = Save({root});
     std::mt19937 rng(20261231);
     for (int round = 0; round < 2000; ++round) {
