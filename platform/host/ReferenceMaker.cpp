@@ -6,6 +6,13 @@
 #include <algorithm>
 #include <unordered_set>
 
+namespace {
+
+// The targets an asset enumeration has reached; set by its outermost call.
+thread_local std::unordered_set<ReferenceMaker*>* t_enumerated = nullptr;
+
+}  // namespace
+
 ReferenceMaker::ReferenceMaker() : m_serial(ReferenceSystem::Register(this)) {}
 
 ReferenceMaker::~ReferenceMaker()
@@ -74,6 +81,31 @@ RefResult ReferenceMaker::DeleteAllRefsFromMe()
 RefResult ReferenceMaker::DeleteAllRefs()
 {
     return DeleteAllRefsFromMe();
+}
+
+void ReferenceMaker::EnumAuxFiles(AssetEnumCallback& assetEnum, DWORD flags)
+{
+    struct Scope {
+        std::unordered_set<ReferenceMaker*> visited;
+        bool outermost = t_enumerated == nullptr;
+        explicit Scope(ReferenceMaker* self)
+        {
+            if (outermost) {
+                t_enumerated = &visited;
+                visited.insert(self);
+            }
+        }
+        ~Scope()
+        {
+            if (outermost)
+                t_enumerated = nullptr;
+        }
+    } scope(this);
+    for (int i = 0; i < NumRefs(); ++i) {
+        ReferenceTarget* t = GetReference(i);
+        if (t != nullptr && t_enumerated->insert(t).second)
+            t->EnumAuxFiles(assetEnum, flags);
+    }
 }
 
 RefTargetHandle ReferenceMaker::HostReference(int which) const

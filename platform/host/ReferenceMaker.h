@@ -71,6 +71,10 @@ public:
 
     virtual bool IsRefTarget() { return false; }
 
+    // Passes the enumeration on to every referenced target, each target once
+    // per outermost call even when it is reached along several paths.
+    void EnumAuxFiles(AssetEnumCallback& assetEnum, DWORD flags) override;
+
 protected:
     virtual void SetReference(int i, RefTargetHandle rtarg);
 

@@ -3,6 +3,7 @@
 // pointer, and a record of the messages it hears.
 #pragma once
 
+#include "host/AssetEnum.h"
 #include "host/ClassDesc.h"
 #include "host/ILoad.h"
 #include "host/ISave.h"
@@ -68,6 +69,13 @@ public:
         if (onNotify)
             return onNotify(this, message, target);
         return answer;
+    }
+
+    void EnumAuxFiles(AssetEnumCallback& assetEnum, DWORD flags) override
+    {
+        if (!name.empty())
+            assetEnum.RecordAsset(name.c_str());
+        ReferenceTarget::EnumAuxFiles(assetEnum, flags);
     }
 
     ReferenceTarget* Clone(RemapDir& remap) override
