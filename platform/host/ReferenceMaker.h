@@ -83,6 +83,7 @@ private:
         ReferenceTarget* target;
     };
     std::vector<Link> m_links;  // sorted by index
+    std::uint64_t m_serial;     // tells a live maker from a new one at a freed address
 };
 
 // A walker over dependents (ReferenceMaker::DoEnumDependents,

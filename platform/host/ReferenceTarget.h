@@ -63,7 +63,7 @@ private:
     std::vector<Dependent> m_dependents;
     int m_heldByRestore = 0;  // restore objects that mention this target
     bool m_deleting = false;
-    bool m_notifying = false;
+    std::vector<RefMessage> m_sending;  // messages this target is sending now
 };
 
 // Maps originals to their copies during one clone operation, so that a target
@@ -87,6 +87,7 @@ private:
         ReferenceTarget* to;
     };
     std::vector<Entry> m_entries;
+    std::vector<ReferenceTarget*> m_inProgress;
 };
 
 // Clones `target` and everything it references in one RemapDir.

@@ -1,0 +1,8 @@
+#include "host/ClassDesc.h"
+
+ActionTable* ClassDesc::GetActionTable(int)
+{
+    return nullptr;
+}
+
+void ClassDesc::ResetClassParams(BOOL) {}

@@ -1,0 +1,131 @@
+#include "host/ReferenceMaker.h"
+
+#include "host/ReferenceSystem.h"
+#include "host/ReferenceTarget.h"
+
+#include <unordered_set>
+
+ReferenceMaker::ReferenceMaker() : m_serial(ReferenceSystem::Register(this)) {}
+
+ReferenceMaker::~ReferenceMaker()
+{
+    ReferenceSystem::Unregister(this);
+    // A maker freed while it still holds references lets go of them here;
+    // the derived part is gone, so its SetReference is not called and every
+    // link counts as real.
+    while (!m_links.empty()) {
+        const int which = m_links.back().index;
+        ReferenceTarget* target = ReferenceSystem::UnlinkRaw(this, which);
+        if (target != nullptr && !target->HasRealDependents())
+            ReferenceSystem::MaybeAutoDelete(target);
+    }
+}
+
+RefTargetHandle ReferenceMaker::GetReference(int)
+{
+    return nullptr;
+}
+
+void ReferenceMaker::SetReference(int, RefTargetHandle) {}
+
+RefResult ReferenceMaker::NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage)
+{
+    return REF_SUCCEED;
+}
+
+BOOL ReferenceMaker::IsRealDependency(ReferenceTarget*)
+{
+    return TRUE;
+}
+
+IOResult ReferenceMaker::Save(ISave*)
+{
+    return IO_OK;
+}
+
+IOResult ReferenceMaker::Load(ILoad*)
+{
+    return IO_OK;
+}
+
+RefResult ReferenceMaker::ReplaceReference(int which, RefTargetHandle newTarget, BOOL delOld)
+{
+    return ReferenceSystem::Change(this, which, newTarget, delOld != FALSE, true);
+}
+
+RefResult ReferenceMaker::DeleteReference(int which)
+{
+    return ReplaceReference(which, nullptr, TRUE);
+}
+
+RefResult ReferenceMaker::DeleteAllRefsFromMe()
+{
+    // Each change may delete targets and with them other makers' links, so
+    // the list is read afresh every time.
+    const MakerHandle self = ReferenceSystem::Handle(this);
+    while (self.Alive() && !m_links.empty()) {
+        const int which = m_links.back().index;
+        ReferenceSystem::Change(this, which, nullptr, true, true);
+    }
+    return REF_SUCCEED;
+}
+
+RefResult ReferenceMaker::DeleteAllRefs()
+{
+    return DeleteAllRefsFromMe();
+}
+
+RefTargetHandle ReferenceMaker::HostReference(int which) const
+{
+    for (const Link& l : m_links) {
+        if (l.index == which)
+            return l.target;
+    }
+    return nullptr;
+}
+
+std::vector<int> ReferenceMaker::ReferenceIndicesOf(const ReferenceTarget* target) const
+{
+    std::vector<int> indices;
+    for (const Link& l : m_links) {
+        if (l.target == target)
+            indices.push_back(l.index);
+    }
+    return indices;
+}
+
+namespace {
+
+bool EnumFrom(ReferenceMaker* maker, DependentEnumProc* proc, std::unordered_set<ReferenceMaker*>& visited)
+{
+    if (!visited.insert(maker).second)
+        return false;
+    const int answer = proc->proc(maker);
+    if (answer == DEP_ENUM_HALT)
+        return true;
+    if (answer == DEP_ENUM_SKIP || !maker->IsRefTarget())
+        return false;
+    auto* target = static_cast<ReferenceTarget*>(maker);
+    const MakerHandle self = ReferenceSystem::Handle(target);
+    std::vector<MakerHandle> deps;
+    for (ReferenceMaker* d : target->Dependents())
+        deps.push_back(ReferenceSystem::Handle(d));
+    for (const MakerHandle& d : deps) {
+        // proc may have dropped references or deleted objects on the way.
+        if (!self.Alive() || !d.Alive() || d.maker->ReferenceIndicesOf(target).empty())
+            continue;
+        if (EnumFrom(d.maker, proc, visited))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ReferenceMaker::DoEnumDependents(DependentEnumProc* proc)
+{
+    if (proc == nullptr)
+        return false;
+    std::unordered_set<ReferenceMaker*> visited;
+    return EnumFrom(this, proc, visited);
+}

@@ -1,0 +1,234 @@
+#include "host/ReferenceSystem.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+// Never destroyed: restore objects and late destructors may ask it while
+// the library's statics are being torn down.
+struct Registry {
+    std::mutex lock;
+    std::unordered_map<const ReferenceMaker*, std::uint64_t> alive;
+    std::uint64_t next = 1;
+};
+
+Registry& GetRegistry()
+{
+    static Registry* registry = new Registry;
+    return *registry;
+}
+
+}  // namespace
+
+bool MakerHandle::Alive() const
+{
+    return maker != nullptr && ReferenceSystem::IsAlive(maker, serial);
+}
+
+std::uint64_t ReferenceSystem::Register(ReferenceMaker* maker)
+{
+    Registry& r = GetRegistry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    const std::uint64_t serial = r.next++;
+    r.alive[maker] = serial;
+    return serial;
+}
+
+void ReferenceSystem::Unregister(ReferenceMaker* maker)
+{
+    Registry& r = GetRegistry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.alive.erase(maker);
+}
+
+bool ReferenceSystem::IsAlive(const ReferenceMaker* maker, std::uint64_t serial)
+{
+    Registry& r = GetRegistry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    auto it = r.alive.find(maker);
+    return it != r.alive.end() && it->second == serial;
+}
+
+MakerHandle ReferenceSystem::Handle(ReferenceMaker* maker)
+{
+    MakerHandle h;
+    if (maker == nullptr)
+        return h;
+    h.maker = maker;
+    h.serial = maker->m_serial;
+    return h;
+}
+
+void ReferenceSystem::LinkRaw(ReferenceMaker* maker, int which, ReferenceTarget* target)
+{
+    if (target == nullptr)
+        return;
+    auto& links = maker->m_links;
+    auto it = std::lower_bound(links.begin(), links.end(), which,
+                               [](const ReferenceMaker::Link& l, int w) { return l.index < w; });
+    links.insert(it, ReferenceMaker::Link{which, target});
+    for (auto& d : target->m_dependents) {
+        if (d.maker == maker) {
+            ++d.count;
+            return;
+        }
+    }
+    target->m_dependents.push_back(ReferenceTarget::Dependent{maker, 1});
+}
+
+ReferenceTarget* ReferenceSystem::UnlinkRaw(ReferenceMaker* maker, int which)
+{
+    auto& links = maker->m_links;
+    auto it = std::lower_bound(links.begin(), links.end(), which,
+                               [](const ReferenceMaker::Link& l, int w) { return l.index < w; });
+    if (it == links.end() || it->index != which)
+        return nullptr;
+    ReferenceTarget* target = it->target;
+    links.erase(it);
+    auto& deps = target->m_dependents;
+    for (auto d = deps.begin(); d != deps.end(); ++d) {
+        if (d->maker == maker) {
+            if (--d->count == 0)
+                deps.erase(d);
+            break;
+        }
+    }
+    return target;
+}
+
+RefResult ReferenceSystem::Change(ReferenceMaker* maker, int which, ReferenceTarget* target, bool delOld, bool record)
+{
+    if (maker == nullptr || which < 0)
+        return REF_FAIL;
+    ReferenceTarget* old = maker->HostReference(which);
+    if (old == target)
+        return REF_SUCCEED;
+    const bool oldWasReal = old != nullptr && maker->IsRealDependency(old);
+    if (record && theHold.Holding() && !theHold.IsSuspended())
+        theHold.Put(new RefChangeRestore(maker, which, old, target));
+    UnlinkRaw(maker, which);
+    LinkRaw(maker, which, target);
+    maker->SetReference(which, target);
+    if (target != nullptr && target->TestAFlag(A_IS_DELETED) && !target->m_deleting
+        && maker->IsRealDependency(target))
+        target->ClearAFlag(A_IS_DELETED);
+    if (old != nullptr && delOld && oldWasReal && !old->HasRealDependents())
+        MaybeAutoDelete(old);
+    return REF_SUCCEED;
+}
+
+void ReferenceSystem::Keep(ReferenceMaker* maker)
+{
+    if (maker != nullptr && maker->IsRefTarget())
+        ++static_cast<ReferenceTarget*>(maker)->m_heldByRestore;
+}
+
+void ReferenceSystem::Unkeep(const MakerHandle& handle)
+{
+    if (!handle.Alive() || !handle.maker->IsRefTarget())
+        return;
+    auto* target = static_cast<ReferenceTarget*>(handle.maker);
+    if (target->m_heldByRestore > 0)
+        --target->m_heldByRestore;
+    if (target->m_heldByRestore > 0 || !target->TestAFlag(A_IS_DELETED) || target->m_deleting)
+        return;
+    if (target->HasRealDependents()) {
+        target->ClearAFlag(A_IS_DELETED);
+        return;
+    }
+    // The last record that could bring the target back is gone.
+    theHold.Suspend();
+    target->DeleteMe();
+    theHold.Resume();
+}
+
+void ReferenceSystem::MaybeAutoDelete(ReferenceTarget* target)
+{
+    if (target == nullptr || target->m_deleting)
+        return;
+    if (target->m_heldByRestore > 0) {
+        target->SetAFlag(A_IS_DELETED);
+        return;
+    }
+    target->DeleteMe();
+}
+
+void ReferenceSystem::FreeGraph(const std::vector<ReferenceTarget*>& members)
+{
+    // Members count as being deleted already, so cutting one member's link
+    // to another does not delete that one a second time.
+    std::vector<MakerHandle> handles;
+    for (ReferenceTarget* t : members) {
+        handles.push_back(Handle(t));
+        t->m_deleting = true;
+    }
+    for (const MakerHandle& h : handles) {
+        if (!h.Alive())
+            continue;
+        ReferenceMaker* maker = h.maker;
+        while (!maker->m_links.empty()) {
+            const int which = maker->m_links.back().index;
+            ReferenceTarget* target = UnlinkRaw(maker, which);
+            maker->SetReference(which, nullptr);
+            if (target != nullptr && !target->HasRealDependents())
+                MaybeAutoDelete(target);
+        }
+    }
+    for (auto it = handles.rbegin(); it != handles.rend(); ++it) {
+        if (!it->Alive())
+            continue;
+        auto* target = static_cast<ReferenceTarget*>(it->maker);
+        target->m_deleting = false;
+        target->SetAFlag(A_IS_DELETED);
+        target->DeleteThis();
+    }
+}
+
+RefChangeRestore::RefChangeRestore(ReferenceMaker* maker, int which, ReferenceTarget* oldTarget,
+                                   ReferenceTarget* newTarget)
+    : m_maker(ReferenceSystem::Handle(maker)),
+      m_which(which),
+      m_old(ReferenceSystem::Handle(oldTarget)),
+      m_new(ReferenceSystem::Handle(newTarget))
+{
+    ReferenceSystem::Keep(maker);
+    ReferenceSystem::Keep(oldTarget);
+    ReferenceSystem::Keep(newTarget);
+}
+
+RefChangeRestore::~RefChangeRestore()
+{
+    ReferenceSystem::Unkeep(m_new);
+    ReferenceSystem::Unkeep(m_old);
+    ReferenceSystem::Unkeep(m_maker);
+}
+
+void RefChangeRestore::Set(const MakerHandle& to)
+{
+    if (!m_maker.Alive())
+        return;
+    ReferenceTarget* target = nullptr;
+    if (to.maker != nullptr) {
+        if (!to.Alive())
+            return;
+        target = static_cast<ReferenceTarget*>(to.maker);
+    }
+    ReferenceSystem::Change(m_maker.maker, m_which, target, true, false);
+}
+
+void RefChangeRestore::Restore(int)
+{
+    Set(m_old);
+}
+
+void RefChangeRestore::Redo()
+{
+    Set(m_new);
+}
+
+CStr RefChangeRestore::Description()
+{
+    return CStr("Reference change");
+}

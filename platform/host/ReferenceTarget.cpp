@@ -1,0 +1,182 @@
+#include "host/ReferenceTarget.h"
+
+#include "host/ReferenceSystem.h"
+
+#include <algorithm>
+
+ReferenceTarget::ReferenceTarget() = default;
+
+ReferenceTarget::~ReferenceTarget()
+{
+    ReferenceSystem::Unregister(this);
+    // Freed while makers still reference it (not through DeleteMe): they are
+    // told and their references cleared, so none keeps a dangling pointer.
+    while (!m_dependents.empty()) {
+        ReferenceMaker* maker = m_dependents.front().maker;
+        const MakerHandle handle = ReferenceSystem::Handle(maker);
+        PartID part = PART_ALL;
+        maker->NotifyRefChanged(FOREVER, this, part, REFMSG_TARGET_DELETED);
+        if (handle.Alive()) {
+            for (int which : maker->ReferenceIndicesOf(this)) {
+                ReferenceSystem::UnlinkRaw(maker, which);
+                maker->SetReference(which, nullptr);
+            }
+        }
+        if (!m_dependents.empty() && m_dependents.front().maker == maker)
+            m_dependents.erase(m_dependents.begin());
+    }
+}
+
+std::vector<ReferenceMaker*> ReferenceTarget::Dependents() const
+{
+    std::vector<ReferenceMaker*> makers;
+    makers.reserve(m_dependents.size());
+    for (const Dependent& d : m_dependents)
+        makers.push_back(d.maker);
+    return makers;
+}
+
+bool ReferenceTarget::HasRealDependents()
+{
+    for (const Dependent& d : m_dependents) {
+        if (d.maker->IsRealDependency(this))
+            return true;
+    }
+    return false;
+}
+
+RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID partID, RefMessage message,
+                                            SClass_ID sclass, BOOL propagate)
+{
+    // A reference loop would send the same message round for ever; another
+    // message (a deletion while a change is sent) goes out as usual.
+    if (std::find(m_sending.begin(), m_sending.end(), message) != m_sending.end())
+        return REF_SUCCEED;
+    const MakerHandle self = ReferenceSystem::Handle(this);
+    m_sending.push_back(message);
+    std::vector<MakerHandle> deps;
+    for (const Dependent& d : m_dependents)
+        deps.push_back(ReferenceSystem::Handle(d.maker));
+    for (const MakerHandle& d : deps) {
+        // A dependent may have dropped its references, or deleted this
+        // target or another dependent, while an earlier one was notified.
+        if (!self.Alive())
+            return REF_SUCCEED;
+        if (!d.Alive() || d.maker->ReferenceIndicesOf(this).empty())
+            continue;
+        if (sclass != NOTIFY_ALL && d.maker->SuperClassID() != sclass)
+            continue;
+        if (message == REFMSG_TEST_DEPENDENCY)
+            d.maker->SetAFlag(A_DEPENDENCY_TEST);
+        PartID part = partID;
+        const RefResult r = d.maker->NotifyRefChanged(changeInt, this, part, message);
+        if (propagate && r != REF_STOP && d.Alive() && d.maker->IsRefTarget())
+            static_cast<ReferenceTarget*>(d.maker)->NotifyDependents(changeInt, part, message, sclass, propagate);
+    }
+    if (self.Alive())
+        m_sending.erase(std::find(m_sending.begin(), m_sending.end(), message));
+    return REF_SUCCEED;
+}
+
+RefResult ReferenceTarget::DeleteAllRefsToMe()
+{
+    const MakerHandle self = ReferenceSystem::Handle(this);
+    while (self.Alive() && !m_dependents.empty()) {
+        ReferenceMaker* maker = m_dependents.front().maker;
+        const std::vector<int> indices = maker->ReferenceIndicesOf(this);
+        if (indices.empty()) {
+            m_dependents.erase(m_dependents.begin());
+            continue;
+        }
+        ReferenceSystem::Change(maker, indices.front(), nullptr, false, true);
+    }
+    return REF_SUCCEED;
+}
+
+RefResult ReferenceTarget::DeleteAllRefs()
+{
+    DeleteAllRefsToMe();
+    return DeleteAllRefsFromMe();
+}
+
+void ReferenceTarget::DeleteMe()
+{
+    if (m_deleting)
+        return;
+    const MakerHandle self = ReferenceSystem::Handle(this);
+    m_deleting = true;
+    NotifyDependents(FOREVER, PART_ALL, REFMSG_TARGET_DELETED, NOTIFY_ALL, FALSE);
+    if (!self.Alive())
+        return;
+    DeleteAllRefsToMe();
+    DeleteAllRefsFromMe();
+    if (!self.Alive())
+        return;
+    m_deleting = false;
+    SetAFlag(A_IS_DELETED);
+    if (m_heldByRestore > 0)
+        return;  // freed when the last restore object that mentions it goes
+    if (!m_dependents.empty()) {
+        // Referenced again while it was being deleted: it stays.
+        ClearAFlag(A_IS_DELETED);
+        return;
+    }
+    DeleteThis();
+}
+
+ReferenceTarget* ReferenceTarget::Clone(RemapDir&)
+{
+    return nullptr;
+}
+
+void ReferenceTarget::BaseClone(ReferenceTarget* from, ReferenceTarget* to, RemapDir& remap)
+{
+    if (from == nullptr || to == nullptr)
+        return;
+    to->CopyAppDataFrom(*from);
+    remap.AddEntry(from, to);
+}
+
+ReferenceTarget* RemapDir::CloneRef(ReferenceTarget* oldTarget)
+{
+    if (oldTarget == nullptr)
+        return nullptr;
+    if (ReferenceTarget* done = FindMapping(oldTarget))
+        return done;
+    // A target reached again while it is being cloned (a loop) is shared.
+    if (std::find(m_inProgress.begin(), m_inProgress.end(), oldTarget) != m_inProgress.end())
+        return oldTarget;
+    m_inProgress.push_back(oldTarget);
+    ReferenceTarget* copy = oldTarget->Clone(*this);
+    m_inProgress.pop_back();
+    if (copy == nullptr)
+        return oldTarget;
+    AddEntry(oldTarget, copy);
+    return copy;
+}
+
+ReferenceTarget* RemapDir::FindMapping(ReferenceTarget* from)
+{
+    for (const Entry& e : m_entries) {
+        if (e.from == from)
+            return e.to;
+    }
+    return nullptr;
+}
+
+void RemapDir::AddEntry(ReferenceTarget* from, ReferenceTarget* to)
+{
+    for (Entry& e : m_entries) {
+        if (e.from == from) {
+            e.to = to;
+            return;
+        }
+    }
+    m_entries.push_back(Entry{from, to});
+}
+
+ReferenceTarget* CloneRefHierarchy(ReferenceTarget* target)
+{
+    RemapDir remap;
+    return remap.CloneRef(target);
+}
