@@ -3,6 +3,7 @@
 #include "host/Cameras.h"
 #include "host/ClassDirectory.h"
 #include "host/DerivedObject.h"
+#include "host/ExtrudeMod.h"
 #include "host/Helpers.h"
 #include "host/HostClassDesc.h"
 #include "host/Lights.h"
@@ -50,6 +51,7 @@ std::vector<ClassDesc*>& Descriptors()
         l.push_back(new HostClassDesc<TriObject>("Editable Mesh", GEOMOBJECT_CLASS_ID, TRIOBJ_CLASS_ID));
         l.push_back(new HostClassDesc<DerivedObject>("Derived Object", GEN_DERIVOB_CLASS_ID,
                                                      DERIVED_OBJECT_CLASS_ID, 0));
+        l.push_back(new HostClassDesc<ExtrudeMod>("Extrude", OSM_CLASS_ID, EXTRUDE_CLASS_ID));
         l.push_back(new GenLightClassDesc(OMNI_LIGHT, "Omni", OMNI_LIGHT_CLASS_ID));
         l.push_back(new GenLightClassDesc(TSPOT_LIGHT, "Target Spot", SPOT_LIGHT_CLASS_ID));
         l.push_back(new GenLightClassDesc(DIR_LIGHT, "Directional", DIR_LIGHT_CLASS_ID));
