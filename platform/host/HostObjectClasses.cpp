@@ -6,7 +6,9 @@
 #include "host/ExtrudeMod.h"
 #include "host/Helpers.h"
 #include "host/HostClassDesc.h"
+#include "host/LinearShape.h"
 #include "host/Lights.h"
+#include "host/SplineShape.h"
 #include "host/TriObject.h"
 
 #include <vector>
@@ -49,6 +51,8 @@ std::vector<ClassDesc*>& Descriptors()
     static std::vector<ClassDesc*> list = [] {
         std::vector<ClassDesc*> l;
         l.push_back(new HostClassDesc<TriObject>("Editable Mesh", GEOMOBJECT_CLASS_ID, TRIOBJ_CLASS_ID));
+        l.push_back(new HostClassDesc<SplineShape>("Editable Spline", SHAPE_CLASS_ID, SPLINESHAPE_CLASS_ID));
+        l.push_back(new HostClassDesc<LinearShape>("Linear Shape", SHAPE_CLASS_ID, LINEARSHAPE_CLASS_ID, 0));
         l.push_back(new HostClassDesc<DerivedObject>("Derived Object", GEN_DERIVOB_CLASS_ID,
                                                      DERIVED_OBJECT_CLASS_ID, 0));
         l.push_back(new HostClassDesc<ExtrudeMod>("Extrude", OSM_CLASS_ID, EXTRUDE_CLASS_ID));
