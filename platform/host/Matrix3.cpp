@@ -369,7 +369,7 @@ bool DecomposeMatrix(const Matrix3& m, Point3& trans, Matrix3& rot, Point3& scal
     return true;
 }
 
-void MatrixFromNormal(const Point3& normal, Matrix3& mat)
+void ArbAxis(const Point3& normal, Matrix3& mat)
 {
     const Point3 n = normal.Normalize();
     if (n.LengthSquared() == 0.0f) {

@@ -116,4 +116,6 @@ bool DecomposeMatrix(const Matrix3& m, Point3& trans, Matrix3& rot, Point3& scal
 // The CAD arbitrary-axis frame of a normal: when |Nx| and |Ny| are both below
 // 1/64 the x axis is Wy x N, otherwise Wz x N, normalised; y = N x x; z = N
 // normalised; no translation. A zero normal gives the identity.
-void MatrixFromNormal(const Point3& normal, Matrix3& mat);
+void ArbAxis(const Point3& normal, Matrix3& mat);
+// The host's frame of a normal, which is the same arbitrary-axis frame.
+inline void MatrixFromNormal(const Point3& normal, Matrix3& mat) { ArbAxis(normal, mat); }

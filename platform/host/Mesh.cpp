@@ -1,5 +1,7 @@
 #include "host/Mesh.h"
 
+#include "host/GraphicsWindow.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -546,6 +548,41 @@ void Mesh::ApplyUVWMap(int type, float utile, float vtile, float wtile, bool ufl
             map.tv[base + static_cast<DWORD>(k)] = UVVert(t.x * utile, t.y * vtile, t.z * wtile);
         }
     }
+}
+
+void Mesh::render(GraphicsWindow* gw) const
+{
+    if (!gw)
+        return;
+    for (const Face& f : faces) {
+        if (f.Hidden() || !FaceValid(*this, f))
+            continue;
+        const Point3 pts[3] = {verts[f.v[0]], verts[f.v[1]], verts[f.v[2]]};
+        const int es[3] = {f.getEdgeVis(0), f.getEdgeVis(1), f.getEdgeVis(2)};
+        gw->polyline(3, pts, nullptr, true, es);
+    }
+}
+
+bool Mesh::select(GraphicsWindow* gw, const HitRegion* hr, bool abortOnHit) const
+{
+    if (!gw || !hr)
+        return false;
+    const DWORD saved = gw->getRndLimits();
+    gw->setRndLimits((saved | GW_PICK) & ~GW_ILLUM);
+    gw->setHitRegion(hr);
+    gw->clearHitCode();
+    for (const Face& f : faces) {
+        if (f.Hidden() || !FaceValid(*this, f))
+            continue;
+        const Point3 pts[3] = {verts[f.v[0]], verts[f.v[1]], verts[f.v[2]]};
+        const int es[3] = {f.getEdgeVis(0), f.getEdgeVis(1), f.getEdgeVis(2)};
+        gw->polyline(3, pts, nullptr, true, es);
+        if (abortOnHit && gw->checkHitCode())
+            break;
+    }
+    const bool hit = gw->checkHitCode();
+    gw->setRndLimits(saved);
+    return hit;
 }
 
 void Mesh::DeleteFaceSet(const BitArray& set)

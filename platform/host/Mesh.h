@@ -21,6 +21,9 @@
 
 #include <vector>
 
+class GraphicsWindow;
+class HitRegion;
+
 using MtlID = WORD;
 using UVVert = Point3;
 
@@ -197,6 +200,13 @@ public:
     // corner gets its own map vertex, so seams stay clean.
     void ApplyUVWMap(int type, float utile, float vtile, float wtile, bool uflip, bool vflip, bool wflip, bool cap,
                      const Matrix3& tm, int channel = 1);
+
+    // Draws the visible edges of the faces that are not hidden, one closed
+    // three-point polyline per face with its edge visibility.
+    void render(GraphicsWindow* gw) const;
+    // Hit-tests the drawing of render against the region (the window is
+    // put into pick mode for the call and restored); true on a hit.
+    bool select(GraphicsWindow* gw, const HitRegion* hr, bool abortOnHit = false) const;
 
     void DeleteFaceSet(const BitArray& set);
     // Removes vertices no face uses, renumbering the faces.

@@ -110,7 +110,7 @@ TEST(Matrix3, ArbitraryAxisFromNormal)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Matrix3 m;
-        MatrixFromNormal(c.normal, m);
+        ArbAxis(c.normal, m);
         ExpectRow(m, 0, c.ax);
         ExpectRow(m, 1, c.ay);
         ExpectRow(m, 2, c.normal.Normalize());

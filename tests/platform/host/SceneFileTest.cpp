@@ -346,3 +346,99 @@ TEST_F(SceneFileTest, FilesRoundTripAndMissingFilesAnswerAnError)
 }
 
 }  // namespace
+
+namespace {
+
+const Class_ID kProbeClassID(0x51a70001, 0x2c0b0003);
+
+// Writes a small tree of chunks and, when loading, walks it with every
+// reader call, noting each answer.
+class ChunkProbe : public ReferenceTarget {
+public:
+    Class_ID ClassID() override { return kProbeClassID; }
+    SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
+
+    IOResult Save(ISave* s) override
+    {
+        const std::uint32_t word = 0x01020304;
+        const std::uint16_t half = 7;
+        s->BeginChunk(1);
+        s->BeginChunk(2);
+        s->Write(&word, sizeof word, nullptr);
+        s->EndChunk();
+        s->BeginChunk(3);
+        s->EndChunk();
+        s->EndChunk();
+        s->BeginChunk(4);
+        s->Write(&half, sizeof half, nullptr);
+        s->EndChunk();
+        return IO_OK;
+    }
+
+    IOResult Load(ILoad* l) override
+    {
+        auto note = [this](const std::string& what, long v) { log.push_back(what + "=" + std::to_string(v)); };
+        std::uint8_t buf[8] = {};
+        ULONG got = 99;
+        note("open", l->OpenChunk());
+        note("id", l->CurChunkID());
+        note("depth", l->CurChunkDepth());
+        note("read in container", l->Read(buf, 1, &got));
+        note("peek", l->PeekNextChunkID());
+        note("open", l->OpenChunk());
+        note("length", static_cast<long>(l->CurChunkLength()));
+        note("read past end", l->Read(buf, 8, &got));
+        note("got", static_cast<long>(got));
+        note("close", l->CloseChunk());
+        note("open", l->OpenChunk());
+        note("length", static_cast<long>(l->CurChunkLength()));
+        note("open in empty", l->OpenChunk());
+        note("close", l->CloseChunk());
+        note("open at end", l->OpenChunk());
+        note("close", l->CloseChunk());
+        note("open", l->OpenChunk());
+        note("open in data", l->OpenChunk());
+        note("close", l->CloseChunk());
+        note("open at end", l->OpenChunk());
+        note("close below block", l->CloseChunk());
+        return IO_OK;
+    }
+
+    std::vector<std::string> log;
+};
+
+struct ChunkProbeDesc : ClassDesc {
+    int IsPublic() override { return 0; }
+    void* Create(BOOL) override { return static_cast<Animatable*>(new ChunkProbe); }
+    const char* ClassName() override { return "ChunkProbe"; }
+    SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
+    Class_ID ClassID() override { return kProbeClassID; }
+    const char* Category() override { return ""; }
+};
+
+TEST(SceneFileChunks, ReadsAreBoundedByTheirChunk)
+{
+    ChunkProbeDesc desc;
+    ClassDirectory dir;
+    dir.AddClass(&desc);
+    auto* probe = new ChunkProbe;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(SaveSceneToBuffer({probe}, bytes).ok);
+    probe->DeleteMe();
+
+    const SceneLoadResult r = LoadSceneFromBuffer(bytes.data(), bytes.size(), dir);
+    ASSERT_TRUE(r.ok) << r.error;
+    auto* loaded = static_cast<ChunkProbe*>(r.roots[0]);
+    const std::vector<std::string> expected = {
+        "open=0", "id=1", "depth=1", "read in container=2", "peek=2",
+        "open=0", "length=4", "read past end=2", "got=4", "close=0",
+        "open=0", "length=0", "open in empty=1", "close=0",
+        "open at end=1", "close=0",
+        "open=0", "open in data=2", "close=0",
+        "open at end=1", "close below block=2",
+    };
+    EXPECT_EQ(loaded->log, expected);
+    loaded->DeleteMe();
+}
+
+}  // namespace

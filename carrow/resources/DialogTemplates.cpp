@@ -1,0 +1,72 @@
+#include "resources/DialogTemplates.h"
+
+#include <iterator>
+
+#include "resources/ResourceIds.h"
+
+namespace {
+
+using K = CarrowControlKind;
+
+// Asked for each external reference whose file is not found on its own.
+constexpr CarrowDialogControl kResolveXrefControls[] = {
+    {kIdcStatic, K::Static, "Xref Stored File Name:"},
+    {kIdcXrefStoredFileName, K::Edit, ""},
+    {kIdcStatic, K::Static, "Referenced by:"},
+    {kIdcXrefReferencedBy, K::Edit, ""},
+    {kIdcStatic, K::Static, "As Block Name:"},
+    {kIdcXrefBlockName, K::Edit, ""},
+    {kIdcStatic, K::Static, "File Name for Carrow:"},
+    {kIdcXrefFileName, K::Edit, ""},
+    {kIdcXrefBrowse, K::PushButton, "Browse..."},
+    {kIdcXrefAlwaysUseFile, K::CheckBox, "Always Use This File Name"},
+    {kIdcStatic, K::GroupBox, "All Xref Files:"},
+    {kIdcXrefPromptOnlyIfMissing, K::CheckBox, "Prompt Only if File Cannot be Found"},
+    {kIdcXrefResolveNone, K::CheckBox, "Do Not Resolve any Xrefs"},
+    {kIdcXrefStatus, K::Static, ""},
+    {kIdcOk, K::PushButton, "OK"},
+    {kIdcXrefDontResolveFile, K::PushButton, "Don't Resolve This File"},
+};
+
+// Asked before a drawing with proxy objects is linked or imported. The two
+// explanatory texts are the module's own wording of what the dialog tells.
+constexpr CarrowDialogControl kProxyObjectsControls[] = {
+    {kIdcStatic, K::Static,
+     "This drawing contains custom objects created by a Quillon application "
+     "that is not available on this system."},
+    {kIdcStatic, K::Static,
+     "Object enablers for such objects are offered by the maker of the drawing "
+     "library and by others; the maker's web page helps to find them."},
+    {kIdcStatic, K::Static, "Found proxy objects for the following applications:"},
+    {kIdcProxyList, K::RichEdit, ""},
+    {kIdcProxyCountdown, K::Static, "Linking will proceed in..."},
+    {kIdcProxyQuestion, K::Static, ""},
+    {kIdcProxyDontShowAgain, K::CheckBox, "Do not show this message again"},
+    {kIdcProxyShowClasses, K::PushButton, "Show Classes"},
+    {kIdcProxyYes, K::PushButton, "Yes"},
+    {kIdcProxyNo, K::PushButton, "No"},
+};
+
+constexpr CarrowDialogTemplate kTemplates[] = {
+    {kDlgResolveXref, "Resolve External Reference File", kResolveXrefControls,
+     std::size(kResolveXrefControls)},
+    {kDlgProxyObjects, "Proxy Objects Detected", kProxyObjectsControls,
+     std::size(kProxyObjectsControls)},
+};
+
+}  // namespace
+
+const CarrowDialogTemplate* CarrowFindDialogTemplate(int id) {
+  for (const CarrowDialogTemplate& dialog : kTemplates) {
+    if (dialog.id == id) return &dialog;
+  }
+  return nullptr;
+}
+
+const CarrowDialogControl* CarrowFindDialogControl(const CarrowDialogTemplate& dialog, int id) {
+  if (id == kIdcStatic) return nullptr;
+  for (std::size_t i = 0; i < dialog.controlCount; ++i) {
+    if (dialog.controls[i].id == id) return &dialog.controls[i];
+  }
+  return nullptr;
+}
