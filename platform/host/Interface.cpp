@@ -214,19 +214,22 @@ void Interface::SetDirRoot(const std::string& root)
     }
 }
 
-const std::string& Interface::GetCurFilePath() const
+std::string Interface::GetCurFilePath() const
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     return m_curFile;
 }
 
 std::string Interface::GetCurFileName() const
 {
-    size_t slash = m_curFile.find_last_of("/\\");
-    return slash == std::string::npos ? m_curFile : m_curFile.substr(slash + 1);
+    std::string path = GetCurFilePath();
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void Interface::SetCurFilePath(const std::string& path)
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     m_curFile = path;
 }
 

@@ -137,7 +137,7 @@ public:
     void SetDirRoot(const std::string& root);
 
     // The scene file last loaded or saved; "" for a new scene.
-    const std::string& GetCurFilePath() const;
+    std::string GetCurFilePath() const;
     std::string GetCurFileName() const;  // the file name part
     void SetCurFilePath(const std::string& path);
 
