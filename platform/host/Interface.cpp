@@ -89,6 +89,7 @@ void Interface::SetDefaultsLocked()
     m_linkingState = 0;
     m_extendedLinkState = 0;
     m_acceleratorsOff = 0;
+    m_macroSuspend = 0;
     m_hooks.clear();
 }
 
@@ -462,6 +463,25 @@ void Interface::SetExtendedLinkState(int value)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_extendedLinkState = value;
+}
+
+void Interface::SuspendMacroRecorder()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    ++m_macroSuspend;
+}
+
+void Interface::ResumeMacroRecorder()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_macroSuspend > 0)
+        --m_macroSuspend;
+}
+
+bool Interface::MacroRecorderSuspended() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_macroSuspend > 0;
 }
 
 void Interface::RecordHook(const char* name)

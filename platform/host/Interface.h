@@ -231,6 +231,11 @@ public:
     // SaveScene and LoadScene, and by a host that keeps its own directory.
     static void RegisterSceneClasses(ClassDirectory& directory);
 
+    // The macro recorder records nothing here; suspensions nest.
+    void SuspendMacroRecorder();
+    void ResumeMacroRecorder();
+    bool MacroRecorderSuspended() const;
+
     // Recorded hooks.
     void RefreshMacroButtons();
     void RefreshAfterAttach();
@@ -272,6 +277,7 @@ private:
     int m_linkingState = 0;
     int m_extendedLinkState = 0;
     int m_acceleratorsOff = 0;
+    int m_macroSuspend = 0;
     std::vector<std::string> m_hooks;
 
     INode* m_root = nullptr;
