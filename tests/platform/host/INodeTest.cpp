@@ -318,6 +318,29 @@ TEST_F(INodeTest, NodeCreationIsUndoneWithTheHold)
     EXPECT_EQ(ip->GetRootNode()->NumberOfChildren(), 0);
 }
 
+TEST_F(INodeTest, CancelledDeletionBringsTheNodeBack)
+{
+    INode* parent = MakeNode("Parent");
+    INode* doomed = MakeNode("Doomed", parent);
+    INode* kid = MakeNode("Kid", doomed);
+    auto* box = static_cast<BoxObject*>(doomed->GetObjectRef());
+    box->size = 4.0f;
+
+    theHold.Begin();
+    ip->DeleteNode(doomed);
+    EXPECT_EQ(ip->GetINodeByName("Doomed"), nullptr);
+    EXPECT_EQ(kid->GetParentNode(), parent);
+    theHold.Cancel();
+
+    INode* back = ip->GetINodeByName("Doomed");
+    ASSERT_EQ(back, doomed);
+    EXPECT_EQ(back->GetParentNode(), parent);
+    EXPECT_EQ(kid->GetParentNode(), back);
+    EXPECT_EQ(back->GetObjectRef(), box);
+    EXPECT_EQ(box->size, 4.0f);
+    EXPECT_NE(back->GetTMController(), nullptr);
+}
+
 TEST_F(INodeTest, MaterialsOfTheSceneAndTheLibrary)
 {
     auto* brick = new TestMtl();
