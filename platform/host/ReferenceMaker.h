@@ -71,6 +71,10 @@ public:
 
     virtual bool IsRefTarget() { return false; }
 
+    // Passes the enumeration on to every referenced target, each target once
+    // per outermost call even when it is reached along several paths.
+    void EnumAuxFiles(AssetEnumCallback& assetEnum, DWORD flags) override;
+
 protected:
     virtual void SetReference(int i, RefTargetHandle rtarg);
 
@@ -86,9 +90,8 @@ private:
     std::uint64_t m_serial;     // tells a live maker from a new one at a freed address
 };
 
-// A walker over dependents (ReferenceMaker::DoEnumDependents,
-// ReferenceTarget::DoEnumDependents). proc answers DEP_ENUM_CONTINUE,
-// DEP_ENUM_SKIP or DEP_ENUM_HALT.
+// A walker over dependents (ReferenceMaker::DoEnumDependents). proc answers
+// DEP_ENUM_CONTINUE, DEP_ENUM_SKIP or DEP_ENUM_HALT.
 class DependentEnumProc {
 public:
     virtual ~DependentEnumProc() = default;

@@ -224,7 +224,9 @@ public:
 
     int IdOf(ReferenceTarget* target)
     {
-        if (target == nullptr)
+        // A deleted target that only an undo record keeps is not part of the
+        // scene any more: references to it are saved as empty.
+        if (target == nullptr || target->TestAFlag(A_IS_DELETED))
             return -1;
         auto it = m_ids.find(target);
         if (it != m_ids.end())
@@ -240,7 +242,7 @@ public:
         SceneSaveResult result;
         std::vector<std::int32_t> rootIds;
         for (ReferenceTarget* root : roots)
-            rootIds.push_back(IdOf(root));
+            rootIds.push_back(root != nullptr && root->TestAFlag(A_IS_DELETED) ? -1 : IdOf(root));
         // Saving may reach new targets (references, GetRefID): the list grows
         // while it is walked.
         for (std::size_t i = 0; i < m_order.size(); ++i) {
@@ -560,7 +562,13 @@ public:
     void RegisterPostLoadCallback(PostLoadCallback* cb) override
     {
         if (cb != nullptr)
-            m_callbacks.push_back(Pending{cb, cb->Priority(), m_nextCallback++});
+            RegisterPostLoadCallback(cb, cb->Priority());
+    }
+
+    void RegisterPostLoadCallback(PostLoadCallback* cb, int priority) override
+    {
+        if (cb != nullptr)
+            m_callbacks.push_back(Pending{cb, priority, m_nextCallback++});
     }
 
     void SetObsolete() override { m_obsolete = true; }
@@ -580,7 +588,7 @@ public:
             return result;
         }
         RunCallbacks();
-        DropOrphanPlaceholders();
+        DropOrphans();
         theHold.Resume();
         result.ok = true;
         result.obsolete = m_obsolete;
@@ -861,23 +869,19 @@ private:
         }
     }
 
-    // A placeholder that only a back-patched pointer named (an id inside a
-    // block nobody could read) is held by nothing once loading ends.
-    void DropOrphanPlaceholders()
+    // A target that ends the load with no maker, no root and no back-patched
+    // pointer naming it is held by nothing (a corrupt file, or an id inside a
+    // placeholder's block that nobody read); it is deleted rather than leaked.
+    void DropOrphans()
     {
-        std::vector<MakerHandle> members;
-        for (ReferenceTarget* t : Members())
-            members.push_back(ReferenceSystem::Handle(t));
-        for (const MakerHandle& h : members) {
-            // Deleting one may have deleted others it referenced.
-            if (!h.Alive())
-                continue;
-            auto* t = static_cast<ReferenceTarget*>(h.maker);
-            if (dynamic_cast<UnrecognizedTarget*>(t) == nullptr || t->NumDependents() > 0
-                || std::find(m_roots.begin(), m_roots.end(), t) != m_roots.end())
-                continue;
-            t->DeleteMe();
+        std::vector<ReferenceTarget*> named(m_roots.begin(), m_roots.end());
+        for (const Backpatch& b : m_backpatches) {
+            if (b.id >= 0)
+                named.push_back(m_loaded[static_cast<std::size_t>(b.id)].target);
         }
+        std::sort(named.begin(), named.end());
+        named.erase(std::unique(named.begin(), named.end()), named.end());
+        ReferenceSystem::DeleteOrphans(Members(), named);
     }
 
     std::vector<ReferenceTarget*> Members() const
