@@ -88,6 +88,23 @@ struct NodeCloneNotify {
     CloneType cloneType = NODE_COPY;
 };
 
+// The host's help system. Headless: a request is recorded (command and
+// text) and answered as shown.
+class HelpSys {
+public:
+    struct Request {
+        DWORD command = 0;
+        std::string text;
+    };
+    BOOL help(DWORD command, const char* text);
+    std::vector<Request> Requests() const;
+    void Clear();
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<Request> m_requests;
+};
+
 using ProgressWorkFn = DWORD (*)(void* arg);
 
 // What the host shows while a progress runs: the host program plugs in a
@@ -254,6 +271,8 @@ public:
     // SaveScene and LoadScene, and by a host that keeps its own directory.
     static void RegisterSceneClasses(ClassDirectory& directory);
 
+    HelpSys* GetHelpSys() { return &m_help; }
+
     // The macro recorder records nothing here; suspensions nest.
     void SuspendMacroRecorder();
     void ResumeMacroRecorder();
@@ -301,6 +320,7 @@ private:
     int m_extendedLinkState = 0;
     int m_acceleratorsOff = 0;
     int m_macroSuspend = 0;
+    HelpSys m_help;
     std::vector<std::string> m_hooks;
 
     INode* m_root = nullptr;
