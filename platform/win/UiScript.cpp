@@ -599,6 +599,11 @@ bool UiScript::PushScriptLine(const std::string& line, std::string& error)
         if (!number(a.value, "a character code")) {
             return false;
         }
+    } else if (verb == "help") {
+        a.kind = UiActionKind::Help;
+        if (!TextRest(rest).empty() && !number(a.control, "a control id")) {
+            return false;
+        }
     } else if (verb == "accept" || verb == "cancel" || verb == "close") {
         a.kind = verb == "accept" ? UiActionKind::Accept
             : verb == "cancel"    ? UiActionKind::Cancel
@@ -784,6 +789,28 @@ bool UiScript::Act(HWND dialog, const UiAction& a)
         }
         SendMessageA(target, WM_KEYDOWN, static_cast<WPARAM>(a.value), 0);
         SendMessageA(target, WM_CHAR, static_cast<WPARAM>(a.value), 0);
+        return true;
+    }
+    case UiActionKind::Help: {
+        HWND target = a.control == 0 ? dialog : FindControl(dialog, a.control);
+        if (target == nullptr || !IsWindowVisible(target)) {
+            return Refused("no visible control " + std::to_string(a.control) + " to ask for help");
+        }
+        // The help request carries the nearest context id up the parents.
+        DWORD context = 0;
+        for (HWND h = target; h != nullptr && context == 0; h = GetParent(h)) {
+            context = GetWindowContextHelpId(h);
+            if (h == dialog) {
+                break;
+            }
+        }
+        HELPINFO info{};
+        info.cbSize = sizeof(info);
+        info.iContextType = HELPINFO_WINDOW;
+        info.iCtrlId = target == dialog ? 0 : GetDlgCtrlID(target);
+        info.hItemHandle = target;
+        info.dwContextId = context;
+        SendMessageA(target, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
         return true;
     }
     case UiActionKind::Answer:

@@ -6,7 +6,7 @@
 // procedures see what they would see on Windows.
 //
 // Who takes an action: a modal dialog takes the dialog actions (click,
-// type, pick, check, tab, key, accept, cancel, close) at the front of the
+// type, pick, check, tab, key, help, accept, cancel, close) at the front of the
 // queue, when they name no template or its template; a message box takes
 // an Answer at the front; the open-file dialog a ChooseFile or CancelFile at
 // the front; a pop-up menu a ChooseMenu at the front. Anything else at the front is left for whoever comes next, and
@@ -43,6 +43,7 @@ enum class UiActionKind
     Accept,     // Enter: IDOK
     Cancel,     // Escape: IDCANCEL
     Close,      // the window's close box: WM_CLOSE
+    Help,       // F1 on control `control` (0: the dialog): WM_HELP
     Answer,     // a message box answered with `value` (IDYES, IDNO, ...)
     ChooseFile, // the open-file dialog confirmed with `text`, file type `index` (1-based; 0 keeps)
     CancelFile, // the open-file dialog cancelled
@@ -148,7 +149,8 @@ public:
     // program reads them from a file. One action per line, words split by
     // blanks, a text running to the end of the line:
     //   click ID | type ID TEXT | pick ID INDEX | picktext ID TEXT
-    //   check ID on|off | tab INDEX [ID] | key CODE | accept | cancel | close
+    //   check ID on|off | tab INDEX [ID] | key CODE | help [ID]
+    //   accept | cancel | close
     //   answer ok|cancel|yes|no|abort|retry|ignore|tryagain|continue [tick]
     //   file PATH | filetype INDEX PATH | nofile | menu ID
     // A dialog action may start with "@TEMPLATE" to address one dialog.

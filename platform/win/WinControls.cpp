@@ -296,7 +296,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich)
             if (s != nullptr) {
                 s->modified = false;
                 s->selStart = s->selEnd = 0;
-                notify = SendsChange(s);
+                // A multi-line field does not report text set by the program.
+                notify = SendsChange(s) && !(w->style & ES_MULTILINE);
             }
         }
         if (notify) {

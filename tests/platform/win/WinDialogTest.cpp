@@ -293,6 +293,37 @@ TEST_F(WinDialog, NestedMessageBoxTakesTheNextAnswer)
     EXPECT_NE(shown[1].owner, nullptr);
 }
 
+// F1 on a control reaches the dialog procedure with the nearest help
+// context up the parents.
+TEST_F(WinDialog, HelpRequestCarriesTheContextId)
+{
+    static HELPINFO seen;
+    seen = HELPINFO{};
+    struct Local
+    {
+        static INT_PTR CALLBACK Proc(HWND, UINT msg, WPARAM, LPARAM lParam)
+        {
+            if (msg == WM_HELP) {
+                seen = *reinterpret_cast<const HELPINFO*>(lParam);
+                return TRUE;
+            }
+            return msg == WM_INITDIALOG ? TRUE : FALSE;
+        }
+    };
+    HWND dlg = CreateDialogParamA(Module(), MAKEINTRESOURCEA(kBindDialog), nullptr, Local::Proc, 0);
+    ASSERT_NE(dlg, nullptr);
+    ShowWindow(dlg, SW_SHOW);
+    SetWindowContextHelpId(dlg, 9311);
+    UiAction help;
+    help.kind = UiActionKind::Help;
+    help.control = kRemember;
+    EXPECT_TRUE(UiScript::Act(dlg, help));
+    EXPECT_EQ(seen.iCtrlId, kRemember);
+    EXPECT_EQ(seen.dwContextId, 9311u);
+    EXPECT_EQ(seen.hItemHandle, GetDlgItem(dlg, kRemember));
+    DestroyWindow(dlg);
+}
+
 TEST_F(WinDialog, ModelessDialogIsDrivenDirectly)
 {
     HWND dlg = CreateDialogParamA(Module(), MAKEINTRESOURCEA(kBindDialog), nullptr, BindProc, kPlain);
