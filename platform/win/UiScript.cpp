@@ -419,6 +419,15 @@ void UiScript::PushSelectTab(int index, int control, UINT dialog)
     Push(a);
 }
 
+void UiScript::PushInspect(std::function<void(HWND)> inspect, UINT dialog)
+{
+    UiAction a;
+    a.kind = UiActionKind::Inspect;
+    a.inspect = std::move(inspect);
+    a.dialog = dialog;
+    Push(a);
+}
+
 void UiScript::PushAccept(UINT dialog)
 {
     UiAction a;
@@ -791,6 +800,16 @@ bool UiScript::Act(HWND dialog, const UiAction& a)
         SendMessageA(target, WM_CHAR, static_cast<WPARAM>(a.value), 0);
         return true;
     }
+    case UiActionKind::Inspect:
+        if (!a.inspect) {
+            return Refused("nothing to inspect with");
+        }
+        try {
+            a.inspect(dialog);
+        } catch (...) {
+            return Refused("the inspection threw");
+        }
+        return true;
     case UiActionKind::Help: {
         HWND target = a.control == 0 ? dialog : FindControl(dialog, a.control);
         if (target == nullptr || !IsWindowVisible(target)) {

@@ -6,7 +6,7 @@
 // procedures see what they would see on Windows.
 //
 // Who takes an action: a modal dialog takes the dialog actions (click,
-// type, pick, check, tab, key, help, accept, cancel, close) at the front of the
+// type, pick, check, tab, key, help, inspect, accept, cancel, close) at the front of the
 // queue, when they name no template or its template; a message box takes
 // an Answer at the front; the open-file dialog a ChooseFile or CancelFile at
 // the front; a pop-up menu a ChooseMenu at the front. Anything else at the front is left for whoever comes next, and
@@ -24,6 +24,7 @@
 #include "win/WinWindow.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,6 +45,7 @@ enum class UiActionKind
     Cancel,     // Escape: IDCANCEL
     Close,      // the window's close box: WM_CLOSE
     Help,       // F1 on control `control` (0: the dialog): WM_HELP
+    Inspect,    // `inspect` runs with the dialog's window (a test reads the dialog)
     Answer,     // a message box answered with `value` (IDYES, IDNO, ...)
     ChooseFile, // the open-file dialog confirmed with `text`, file type `index` (1-based; 0 keeps)
     CancelFile, // the open-file dialog cancelled
@@ -66,6 +68,9 @@ struct UiAction
     bool tick = false;
     // Only the modal dialog made from this template takes the action (0: any).
     UINT dialog = 0;
+    // Inspect: called on the dialog's thread with the dialog's window, while
+    // the dialog is shown. An exception it throws is noted as a refusal.
+    std::function<void(HWND)> inspect;
 };
 
 enum class UiShownKind
@@ -138,6 +143,7 @@ public:
     static void PushPickText(int control, const std::string& text, UINT dialog = 0);
     static void PushCheck(int control, bool checked, UINT dialog = 0);
     static void PushSelectTab(int index, int control = 0, UINT dialog = 0);
+    static void PushInspect(std::function<void(HWND)> inspect, UINT dialog = 0);
     static void PushAccept(UINT dialog = 0);
     static void PushCancel(UINT dialog = 0);
     static void PushAnswer(int answer, bool tick = false);

@@ -217,8 +217,18 @@ TEST_F(WinDialog, NothingQueuedCancels)
 
 TEST_F(WinDialog, DisabledControlCannotBeClicked)
 {
+    bool proceedEnabled = true;
+    std::string title;
+    UiScript::PushInspect([&](HWND dlg) {
+        proceedEnabled = IsWindowEnabled(GetDlgItem(dlg, kProceed)) != FALSE;
+        char text[64];
+        GetWindowTextA(dlg, text, sizeof(text));
+        title = text;
+    });
     UiScript::PushClick(kProceed);
     EXPECT_EQ(Run(kDisableProceed), 0);
+    EXPECT_FALSE(proceedEnabled);
+    EXPECT_EQ(title, "Carrow Bind Confirmation");
     EXPECT_FALSE(Saw(kProceed, BN_CLICKED));
     EXPECT_EQ(UiScript::Refusals().size(), 1u);
 }
