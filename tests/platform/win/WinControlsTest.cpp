@@ -293,3 +293,36 @@ TEST_F(WinControls, PopupMenuTakesEnabledChoicesOnly)
     EXPECT_FALSE(IsMenu(popup));
     UnregisterModuleResources(reinterpret_cast<HINSTANCE>(&module));
 }
+
+// Nine images side by side in one bitmap make nine images of a list.
+TEST(WinImageList, TakesItsImagesFromAModuleBitmap)
+{
+    static const ResBitmap kBitmaps[] = {{504, 9 * 17, 16, nullptr}, {505, 9 * 17, 16, nullptr}};
+    static char module;
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(&module);
+    ModuleResources res;
+    res.bitmaps = kBitmaps;
+    res.bitmapCount = 2;
+    ASSERT_TRUE(RegisterModuleResources(instance, res));
+    HBITMAP images = LoadBitmapA(instance, MAKEINTRESOURCEA(504));
+    HBITMAP mask = static_cast<HBITMAP>(LoadImageA(instance, MAKEINTRESOURCEA(505), IMAGE_BITMAP_TYPE, 0, 0, 0));
+    ASSERT_NE(images, nullptr);
+    ASSERT_NE(mask, nullptr);
+    BITMAP bm{};
+    EXPECT_EQ(GetObjectA(images, sizeof(bm), &bm), static_cast<int>(sizeof(bm)));
+    EXPECT_EQ(bm.bmWidth, 153);
+    EXPECT_EQ(LoadBitmapA(instance, MAKEINTRESOURCEA(506)), nullptr);
+
+    HIMAGELIST list = ImageList_Create(17, 16, ILC_MASK | ILC_COLOR24, 9, 0);
+    EXPECT_EQ(ImageList_Add(list, images, mask), 0);
+    EXPECT_EQ(ImageList_GetImageCount(list), 9);
+    HDC dc = GetDC(nullptr);
+    EXPECT_TRUE(ImageList_Draw(list, 8, dc, 0, 0, ILD_NORMAL));
+    EXPECT_FALSE(ImageList_Draw(list, 9, dc, 0, 0, ILD_NORMAL));
+    ReleaseDC(nullptr, dc);
+    EXPECT_TRUE(ImageList_Destroy(list));
+    EXPECT_EQ(ImageList_Add(list, images, mask), -1);
+    DeleteObject(images);
+    DeleteObject(mask);
+    UnregisterModuleResources(instance);
+}
