@@ -603,8 +603,8 @@ bool UiScript::PushScriptLine(const std::string& line, std::string& error)
         if (!TextRest(rest).empty() && !number(a.control, "a control id")) {
             return false;
         }
-    } else if (verb == "key") {
-        a.kind = UiActionKind::Key;
+    } else if (verb == "key" || verb == "keydown") {
+        a.kind = verb == "key" ? UiActionKind::Key : UiActionKind::KeyDown;
         if (!number(a.value, "a character code")) {
             return false;
         }
@@ -791,13 +791,20 @@ bool UiScript::Act(HWND dialog, const UiAction& a)
     case UiActionKind::Close:
         SendMessageA(dialog, WM_CLOSE, 0, 0);
         return true;
-    case UiActionKind::Key: {
+    case UiActionKind::Key:
+    case UiActionKind::KeyDown: {
         HWND target = GetFocus();
         if (target == nullptr || (target != dialog && !IsChild(dialog, target))) {
             target = dialog;
         }
-        SendMessageA(target, WM_KEYDOWN, static_cast<WPARAM>(a.value), 0);
-        SendMessageA(target, WM_CHAR, static_cast<WPARAM>(a.value), 0);
+        if (a.kind == UiActionKind::Key) {
+            SendMessageA(target, WM_CHAR, static_cast<WPARAM>(a.value), 0);
+        } else {
+            SendMessageA(target, WM_KEYDOWN, static_cast<WPARAM>(a.value), 0);
+            if (IsWindow(target)) {
+                SendMessageA(target, WM_KEYUP, static_cast<WPARAM>(a.value), 0);
+            }
+        }
         return true;
     }
     case UiActionKind::Inspect:

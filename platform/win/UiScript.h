@@ -40,7 +40,8 @@ enum class UiActionKind
     Check,      // check box `control` set to `value` (BST_CHECKED or not) by clicking
     CheckItem,  // the check box of list-view item `index` set to `value`
     SelectTab,  // tab `index` of tab control `control` (0: the first one found)
-    Key,        // character `value` typed into the focused control
+    Key,        // character `value` typed into the focused control (WM_CHAR)
+    KeyDown,    // key `value` (VK_DOWN, ...) pressed on the focused control
     Accept,     // Enter: IDOK
     Cancel,     // Escape: IDCANCEL
     Close,      // the window's close box: WM_CLOSE
@@ -155,7 +156,7 @@ public:
     // program reads them from a file. One action per line, words split by
     // blanks, a text running to the end of the line:
     //   click ID | type ID TEXT | pick ID INDEX | picktext ID TEXT
-    //   check ID on|off | tab INDEX [ID] | key CODE | help [ID]
+    //   check ID on|off | tab INDEX [ID] | key CODE | keydown CODE | help [ID]
     //   accept | cancel | close
     //   answer ok|cancel|yes|no|abort|retry|ignore|tryagain|continue [tick]
     //   file PATH | filetype INDEX PATH | nofile | menu ID

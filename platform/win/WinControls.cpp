@@ -893,6 +893,59 @@ void ListBoxClick(HWND hwnd, int x, int y, WPARAM keys)
     }
 }
 
+// The arrow, Home and End keys move the selection (in a list of several
+// selections: the caret, selecting it alone) and tell the parent.
+void ListBoxKey(HWND hwnd, WPARAM key)
+{
+    bool notify = false;
+    {
+        auto w = Get(hwnd);
+        Lock lock(Mutex());
+        auto* s = StateOf<ListBoxState>(w);
+        if (s == nullptr || s->items.empty() || (w->style & LBS_NOSEL)) {
+            return;
+        }
+        const int n = static_cast<int>(s->items.size());
+        const bool multi = MultiSel(w->style);
+        const int from = multi ? s->caret : s->cur;
+        int to = from;
+        if (key == VK_DOWN) {
+            to = from < 0 ? 0 : std::min(from + 1, n - 1);
+        } else if (key == VK_UP) {
+            to = from < 0 ? 0 : std::max(from - 1, 0);
+        } else if (key == VK_HOME) {
+            to = 0;
+        } else if (key == VK_END) {
+            to = n - 1;
+        } else {
+            return;
+        }
+        if (to == from) {
+            return;
+        }
+        if (multi) {
+            if (w->style & LBS_EXTENDEDSEL) {
+                for (auto& it : s->items) {
+                    it.selected = false;
+                }
+                s->items[static_cast<std::size_t>(to)].selected = true;
+                s->anchor = to;
+            }
+            s->caret = to;
+        } else {
+            s->cur = s->caret = to;
+        }
+        if (to < s->top) {
+            s->top = to;
+        }
+        w->invalid = true;
+        notify = (w->style & LBS_NOTIFY) != 0;
+    }
+    if (notify) {
+        NotifyCommand(hwnd, LBN_SELCHANGE);
+    }
+}
+
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto w = Get(hwnd);
@@ -931,6 +984,9 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_LBUTTONDOWN:
         ListBoxClick(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), wParam);
+        return 0;
+    case WM_KEYDOWN:
+        ListBoxKey(hwnd, wParam);
         return 0;
     case WM_LBUTTONDBLCLK:
         if (StyleOf(hwnd) & LBS_NOTIFY) {

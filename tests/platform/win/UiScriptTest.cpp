@@ -34,6 +34,7 @@ TEST_F(UiScriptLines, EachLineQueuesItsActionOrSaysWhyNot)
         {"tab 1 3038", true, 1},
         {"accept", true, 1},
         {"help", true, 1},
+        {"keydown 40", true, 1},
         {"help 1012", true, 1},
         {"help x", false, 0},
         {"cancel\r", true, 1},

@@ -155,6 +155,15 @@ TEST_F(WinControls, ExtendedListSelectsAsClicksSay)
     EXPECT_EQ(g_host.commands.back(), std::make_pair(3038, static_cast<int>(LBN_SELCHANGE)));
     EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, 0, 0), LB_ERR);
 
+    // The up arrow moves the caret and selects it alone.
+    UiAction up;
+    up.kind = UiActionKind::KeyDown;
+    up.value = static_cast<int>(VK_UP);
+    ASSERT_TRUE(UiScript::Act(m_host, up));
+    int sel[8] = {};
+    ASSERT_EQ(SendMessageA(list, LB_GETSELITEMS, 8, reinterpret_cast<LPARAM>(sel)), 1);
+    EXPECT_EQ(sel[0], 1);
+
     // A point below the last row names the last row, marked as outside.
     const LRESULT hit = SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 90));
     EXPECT_EQ(LOWORD(static_cast<DWORD>(hit)), 2);
