@@ -19,6 +19,10 @@ struct Queue
     std::mutex mutex;
     std::deque<UiAction> actions;
     std::vector<UiShown> shown;
+    // One serial per record, never reused, so that a dialog that ends after
+    // a Reset cannot write its result into a newer record.
+    std::vector<std::size_t> serials;
+    std::size_t nextSerial = 1;
     std::vector<std::string> refusals;
 };
 
@@ -685,6 +689,7 @@ void UiScript::Reset()
     Lock lock(Q().mutex);
     Q().actions.clear();
     Q().shown.clear();
+    Q().serials.clear();
     Q().refusals.clear();
 }
 
@@ -752,7 +757,8 @@ std::size_t UiScript::Record(const UiShown& shown)
 {
     Lock lock(Q().mutex);
     Q().shown.push_back(shown);
-    return Q().shown.size() - 1;
+    Q().serials.push_back(Q().nextSerial);
+    return Q().nextSerial++;
 }
 
 void UiScript::Finish(std::size_t record, INT_PTR result, bool scripted, const std::string& chosenPath,
@@ -760,10 +766,12 @@ void UiScript::Finish(std::size_t record, INT_PTR result, bool scripted, const s
 {
     Lock lock(Q().mutex);
     // Reset may have emptied the records while the dialog ran.
-    if (record >= Q().shown.size()) {
+    const auto& serials = Q().serials;
+    const auto it = std::find(serials.rbegin(), serials.rend(), record);
+    if (it == serials.rend()) {
         return;
     }
-    UiShown& s = Q().shown[record];
+    UiShown& s = Q().shown[static_cast<std::size_t>(serials.rend() - it - 1)];
     s.result = result;
     s.scripted = scripted;
     s.chosenPath = chosenPath;

@@ -183,6 +183,8 @@ public:
     static std::optional<UiAction> TakeForMessageBox();
     static std::optional<UiAction> TakeForFileDialog();
     static std::optional<UiAction> TakeForMenu();
+    // Record answers a key for Finish, which completes that record (and
+    // does nothing when Reset has dropped it meanwhile).
     static std::size_t Record(const UiShown& shown);
     static void Finish(std::size_t record, INT_PTR result, bool scripted, const std::string& chosenPath = {},
                        bool forcedEnd = false);

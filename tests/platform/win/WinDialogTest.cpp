@@ -233,6 +233,21 @@ TEST_F(WinDialog, DisabledControlCannotBeClicked)
     EXPECT_EQ(UiScript::Refusals().size(), 1u);
 }
 
+// A dialog whose record was dropped by a reset while it ran leaves the
+// newer records alone when it ends.
+TEST_F(WinDialog, ResetWhileShownKeepsNewerRecords)
+{
+    UiScript::PushInspect([](HWND dlg) {
+        UiScript::Reset();
+        MessageBoxA(dlg, "Placeholder", "Placeholder Message", MB_OK);
+    });
+    EXPECT_EQ(Run(kPlain), 0);
+    const auto shown = UiScript::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, UiShownKind::MessageBox);
+    EXPECT_EQ(shown[0].result, IDOK);
+}
+
 TEST_F(WinDialog, ActionsForAnotherTemplateStayQueued)
 {
     UiScript::PushClick(kProceed, 999);
