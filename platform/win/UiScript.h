@@ -18,7 +18,8 @@
 // with what was shown and how it was answered; actions that could not be
 // done are noted as refusals. The queue and the records are guarded by one
 // mutex, so a non-user-interface thread (a file-watch thread showing a
-// message box) may use them too.
+// message box) may use them too. There is one queue for the process: a box
+// shown on such a thread takes the answer at the front like any other.
 #pragma once
 
 #include "win/WinWindow.h"

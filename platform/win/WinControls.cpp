@@ -262,7 +262,8 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 struct EditState : ControlState
 {
-    std::size_t limit = 30000;
+    // What a user may type before EM_LIMITTEXT says otherwise.
+    std::size_t limit = 32767;
     bool modified = false;
     std::size_t selStart = 0;
     std::size_t selEnd = 0;
