@@ -192,6 +192,16 @@ TEST_F(WinControls, OwnerDrawnListAsksItsParent)
     EXPECT_EQ(texts[1].x, 17);
     EXPECT_EQ(texts[1].y, 18);
     ClearDrawnTexts(list);
+
+    // A row is redrawn by taking it out and putting it back in its place.
+    SendMessageA(list, LB_SETCURSEL, 1, 0);
+    EXPECT_EQ(SendMessageA(list, LB_DELETESTRING, 1, 0), 3);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(SendMessageA(list, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>("layer")), 1);
+    SendMessageA(list, LB_SETITEMDATA, 1, 99);
+    EXPECT_EQ(SendMessageA(list, LB_GETITEMDATA, 1, 0), 99);
+    EXPECT_EQ(SendMessageA(list, LB_GETITEMDATA, 2, 0), 12);
+    EXPECT_EQ(SendMessageA(list, LB_INSERTSTRING, 9, reinterpret_cast<LPARAM>("past the end")), LB_ERR);
 }
 
 TEST_F(WinControls, ListViewReportsStateChanges)
