@@ -42,7 +42,7 @@ const char* TextArg(LPARAM l)
     return t != nullptr ? t : "";
 }
 
-// ---------------------------------------------------------------- buttons
+// Buttons: push buttons, check boxes, radio buttons and group boxes.
 
 struct ButtonState : ControlState
 {
@@ -211,7 +211,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-// ---------------------------------------------------------------- statics
+// Static texts, which may also hold an image.
 
 struct StaticState : ControlState
 {
@@ -257,7 +257,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-// ---------------------------------------------------------------- edits
+// Edit fields and rich-edit fields (plain text here).
 
 
 struct EditState : ControlState
@@ -487,7 +487,7 @@ LRESULT CALLBACK RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return EditProc(hwnd, msg, wParam, lParam, true);
 }
 
-// ---------------------------------------------------------------- lists
+// Items shared by combo boxes and list boxes.
 
 struct Item
 {
@@ -551,7 +551,7 @@ LRESULT FindItem(const std::vector<Item>& items, WPARAM start, LPARAM l, bool ex
 
 int IndexArg(WPARAM w) { return static_cast<int>(static_cast<std::intptr_t>(w)); }
 
-// ---------------------------------------------------------------- combos
+// Combo boxes: a list with an edit field or a drop-down list.
 
 struct ComboState : ControlState
 {
@@ -759,7 +759,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return handled ? result : DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-// ---------------------------------------------------------------- list boxes
+// List boxes: single, multiple and extended selection, owner-drawn rows.
 
 struct ListBoxState : ControlState
 {
@@ -1272,7 +1272,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return handled ? result : DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-// ---------------------------------------------------------------- list views
+// List views: columns, rows with subitems, row states and the selection mark.
 
 struct LvRow
 {
@@ -1757,7 +1757,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return handled ? result : DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-// ---------------------------------------------------------------- tabs
+// Tab controls.
 
 struct TabItem
 {
