@@ -23,6 +23,7 @@
 #include "win/WinTypes.h"
 
 #include <cstdarg>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -306,7 +307,7 @@ private:
     std::map<int, std::string> m_dirs;
     std::string m_curFile;
     LogSys m_log;
-    std::vector<std::string> m_debugLines;
+    std::deque<std::string> m_debugLines;
     ProgressState m_progress;
     ProgressDisplay* m_progressDisplay = nullptr;
     bool m_cancel = false;
