@@ -1,5 +1,7 @@
 #include "host/Interface.h"
 
+#include "host/ActionManager.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -483,6 +485,11 @@ void Interface::SetExtendedLinkState(int value)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_extendedLinkState = value;
+}
+
+IActionManager* Interface::GetActionManager()
+{
+    return ::GetActionManager();
 }
 
 void Interface::SuspendMacroRecorder()

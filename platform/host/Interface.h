@@ -57,6 +57,7 @@ inline constexpr DWORD REDRAW_NORMAL = 0x1;
 inline constexpr DWORD REDRAW_INTERACTIVE = 0x2;
 
 class ClassDirectory;
+class IActionManager;
 class ILayerManager;
 class ITrackViewNode;
 class MtlBaseLib;
@@ -273,6 +274,8 @@ public:
     static void RegisterSceneClasses(ClassDirectory& directory);
 
     HelpSys* GetHelpSys() { return &m_help; }
+    // The action manager of the process (GetActionManager).
+    IActionManager* GetActionManager();
 
     // The macro recorder records nothing here; suspensions nest.
     void SuspendMacroRecorder();
