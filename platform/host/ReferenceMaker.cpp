@@ -145,6 +145,9 @@ bool EnumFrom(ReferenceMaker* maker, DependentEnumProc* proc, std::unordered_set
         // proc may have dropped references or deleted objects on the way.
         if (!self.Alive() || !d.Alive() || d.maker->ReferenceIndicesOf(target).empty())
             continue;
+        // A maker deleted but kept for undo is not part of the scene.
+        if (d.maker->TestAFlag(A_IS_DELETED))
+            continue;
         if (EnumFrom(d.maker, proc, visited))
             return true;
     }

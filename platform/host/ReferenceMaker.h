@@ -60,7 +60,8 @@ public:
 
     // Calls proc for this maker, then (for a target) for its dependents and
     // theirs, depth first in the order in which they started to reference.
-    // Each maker is visited once. Answers true when proc halted the walk.
+    // Each maker is visited once; makers deleted but kept for undo
+    // (A_IS_DELETED) are passed over. Answers true when proc halted the walk.
     bool DoEnumDependents(DependentEnumProc* proc);
 
     // The target the host has linked at index `which` (its own record of the

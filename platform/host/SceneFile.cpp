@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -577,7 +578,14 @@ public:
     {
         SceneLoadResult result;
         theHold.Suspend();
-        const bool ok = ReadFile() && Connect();
+        bool ok = false;
+        try {
+            ok = ReadFile() && Connect();
+        } catch (const std::exception& e) {
+            m_error = std::string("an object failed while loading: ") + e.what();
+        } catch (...) {
+            m_error = "an object failed while loading";
+        }
         if (!ok) {
             for (auto& cb : m_callbacks)
                 cb.callback->Abandon();
@@ -591,6 +599,8 @@ public:
         DropOrphans();
         theHold.Resume();
         result.ok = true;
+        if (m_stepFailed)
+            result.error = "a post-load step failed";
         result.obsolete = m_obsolete;
         result.roots = std::move(m_roots);
         return result;
@@ -865,7 +875,13 @@ private:
             });
             PostLoadCallback* cb = next->callback;
             m_callbacks.erase(next);
-            cb->proc(this);
+            // The scene is connected by now; a failing fix-up is reported
+            // and the others still run.
+            try {
+                cb->proc(this);
+            } catch (...) {
+                m_stepFailed = true;
+            }
         }
     }
 
@@ -901,6 +917,7 @@ private:
     int m_baseDepth = 0;
     std::string m_error;
     bool m_obsolete = false;
+    bool m_stepFailed = false;
     std::vector<ClassRecord> m_classes;
     std::vector<Loaded> m_loaded;
     std::vector<ReferenceTarget*> m_created;
@@ -926,7 +943,16 @@ SceneSaveResult SaveSceneToBuffer(const std::vector<ReferenceTarget*>& roots, st
 {
     theHold.Suspend();
     SceneSaver saver;
-    SceneSaveResult result = saver.Run(roots, out);
+    SceneSaveResult result;
+    try {
+        result = saver.Run(roots, out);
+    } catch (const std::exception& e) {
+        result = SceneSaveResult();
+        result.error = std::string("an object failed while saving: ") + e.what();
+    } catch (...) {
+        result = SceneSaveResult();
+        result.error = "an object failed while saving";
+    }
     theHold.Resume();
     return result;
 }

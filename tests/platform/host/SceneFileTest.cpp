@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,21 @@ TEST_F(SceneFileTest, TruncatedFileIsRefusedAndLeavesNothingBehind)
         ASSERT_EQ(Item::Live(), live);
     }
     EXPECT_EQ(Describe(root), before);
+}
+
+TEST_F(SceneFileTest, ObjectThatThrowsWhileLoadingFailsTheLoadCleanly)
+{
+    Item* root = BuildGraph();
+    const std::vector<std::uint8_t> bytes = Save({root});
+    const int live = Item::Live();
+    Item::OnLoadHook() = [](Item* item, ILoad*) {
+        if (item->value == 3)
+            throw std::runtime_error("broken block");
+    };
+    const SceneLoadResult r = LoadSceneFromBuffer(bytes.data(), bytes.size(), directory);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("broken block"), std::string::npos) << r.error;
+    EXPECT_EQ(Item::Live(), live);
 }
 
 TEST_F(SceneFileTest, CorruptFieldsAreRefused)
