@@ -28,6 +28,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // System unit types.
@@ -73,7 +75,10 @@ public:
     void MakeUniqueName(CStr& name);
 
 private:
-    std::vector<std::string> m_names;
+    std::unordered_set<std::string> m_names;
+    // Where the search for a free number resumes, per name base: numbers
+    // below it are taken (names are never given back).
+    std::unordered_map<std::string, int> m_nextNumber;
 };
 
 enum CloneType {
