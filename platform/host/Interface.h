@@ -18,7 +18,10 @@
 #include "host/CStr.h"
 #include "host/Color.h"
 #include "host/INode.h"
+#include "host/HelpSys.h"
 #include "host/LogSys.h"
+#include "host/NameMaker.h"
+#include "host/ProgressDisplay.h"
 #include "host/TimeValue.h"
 #include "win/WinTypes.h"
 
@@ -28,8 +31,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // System unit types.
@@ -65,22 +66,6 @@ class ITrackViewNode;
 class MtlBaseLib;
 class Object;
 
-// Makes names unique among a set of names: a name in use gets a three-digit
-// number after it (trailing digits of the name are replaced), the lowest
-// free one; the new name joins the set.
-class NameMaker {
-public:
-    void AddName(const CStr& name);
-    bool NameExists(const CStr& name) const;
-    void MakeUniqueName(CStr& name);
-
-private:
-    std::unordered_set<std::string> m_names;
-    // Where the search for a free number resumes, per name base: numbers
-    // below it are taken (names are never given back).
-    std::unordered_map<std::string, int> m_nextNumber;
-};
-
 enum CloneType {
     NODE_COPY = 0,
     NODE_INSTANCE = 1,
@@ -95,36 +80,7 @@ struct NodeCloneNotify {
     CloneType cloneType = NODE_COPY;
 };
 
-// The host's help system. Headless: a request is recorded (command and
-// text) and answered as shown.
-class HelpSys {
-public:
-    struct Request {
-        DWORD command = 0;
-        std::string text;
-    };
-    BOOL help(DWORD command, const char* text);
-    std::vector<Request> Requests() const;
-    void Clear();
-
-private:
-    mutable std::mutex m_lock;
-    std::vector<Request> m_requests;
-};
-
 using ProgressWorkFn = DWORD (*)(void* arg);
-
-// What the host shows while a progress runs: the host program plugs in a
-// terminal bar; without a display progress is only recorded.
-class ProgressDisplay {
-public:
-    virtual ~ProgressDisplay() = default;
-    virtual void Start(const std::string& title, bool showBar) = 0;
-    virtual void Update(int percent, bool showPercent, const std::string& title) = 0;
-    virtual void End() = 0;
-    // Asked by the cancel query; true once the user asked to cancel.
-    virtual bool CancelRequested() { return false; }
-};
 
 struct ProgressState {
     bool active = false;
