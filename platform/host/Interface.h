@@ -55,6 +55,11 @@ inline constexpr int APP_PLUGCFG_DIR = 9;
 inline constexpr int APP_STDPLUGS_DIR = 10;
 inline constexpr int APP_TEMP_DIR = 29;
 
+// Modes of Interface::NewScene.
+inline constexpr int NEW_ALL = 1;
+inline constexpr int NEW_KEEP_HIERARCHY = 2;
+inline constexpr int NEW_KEEP_OBJECTS = 3;
+
 // Redraw flags.
 inline constexpr DWORD REDRAW_NORMAL = 0x1;
 inline constexpr DWORD REDRAW_INTERACTIVE = 0x2;
@@ -224,6 +229,12 @@ public:
 
     // Replaces the scene by an empty one, with the reset notifications.
     void ResetScene();
+    // Starts a new scene with the new-scene notifications, whose parameter
+    // points to the mode: NEW_ALL empties the scene as a reset does;
+    // NEW_KEEP_OBJECTS keeps the nodes, each moved under the root node with
+    // its world transform; NEW_KEEP_HIERARCHY keeps the nodes as they are.
+    // The scene then has no file.
+    void NewScene(int mode);
     // Saves the scene (root node, layers, track-view tree), with the save
     // notifications; the scene file path becomes path on success.
     [[nodiscard]] bool SaveScene(const char* path, std::string& error);

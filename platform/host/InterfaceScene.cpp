@@ -356,6 +356,28 @@ void Interface::RegisterSceneClasses(ClassDirectory& directory)
     directory.AddClass(GetTrackViewNodeClassDesc(), "host");
 }
 
+void Interface::NewScene(int mode)
+{
+    BroadcastNotification(NOTIFY_SYSTEM_PRE_NEW, &mode);
+    if (mode == NEW_KEEP_OBJECTS || mode == NEW_KEEP_HIERARCHY) {
+        if (mode == NEW_KEEP_OBJECTS) {
+            INode* root = GetRootNode();
+            INodeTab nodes = AllNodes();
+            HoldSuspender suspend;
+            for (int i = 0; i < nodes.Count(); ++i)
+                if (nodes[i]->GetParentNode() != root)
+                    root->AttachChild(nodes[i], 1);
+        }
+        // What came before the new scene cannot be undone into it.
+        theHold.ClearUndoBuffer();
+    } else {
+        DropScene();
+        MakeEmptyScene();
+    }
+    SetCurFilePath({});
+    BroadcastNotification(NOTIFY_SYSTEM_POST_NEW, &mode);
+}
+
 void Interface::ResetScene()
 {
     BroadcastNotification(NOTIFY_SYSTEM_PRE_RESET);
