@@ -1,6 +1,7 @@
 #include "host/Interface.h"
 
 #include "host/ActionManager.h"
+#include "host/Hold.h"
 
 #include <algorithm>
 #include <cmath>
@@ -496,6 +497,16 @@ void Interface::RecordHook(const char* name)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_hooks.emplace_back(name);
+}
+
+BOOL Interface::SystemSetting(int request)
+{
+    if (request == SYSSET_CLEAR_UNDO) {
+        theHold.ClearUndoBuffer();
+        return TRUE;
+    }
+    RecordHook(("SystemSetting " + std::to_string(request)).c_str());
+    return TRUE;
 }
 
 void Interface::RefreshMacroButtons()

@@ -60,6 +60,9 @@ inline constexpr int NEW_ALL = 1;
 inline constexpr int NEW_KEEP_HIERARCHY = 2;
 inline constexpr int NEW_KEEP_OBJECTS = 3;
 
+// Requests of Interface::SystemSetting.
+inline constexpr int SYSSET_CLEAR_UNDO = 2;
+
 // Redraw flags.
 inline constexpr DWORD REDRAW_NORMAL = 0x1;
 inline constexpr DWORD REDRAW_INTERACTIVE = 0x2;
@@ -253,6 +256,10 @@ public:
     void SuspendMacroRecorder();
     void ResumeMacroRecorder();
     bool MacroRecorderSuspended() const;
+
+    // A host system request: SYSSET_CLEAR_UNDO clears the undo buffer;
+    // other requests are recorded hooks. Answers TRUE.
+    BOOL SystemSetting(int request);
 
     // Recorded hooks.
     void RefreshMacroButtons();
