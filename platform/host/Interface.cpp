@@ -1,5 +1,8 @@
 #include "host/Interface.h"
 
+#include "host/ActionManager.h"
+#include "host/Hold.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -91,25 +94,6 @@ void Interface::SetDefaultsLocked()
     m_acceleratorsOff = 0;
     m_macroSuspend = 0;
     m_hooks.clear();
-}
-
-BOOL HelpSys::help(DWORD command, const char* text)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_requests.push_back({command, text ? text : ""});
-    return TRUE;
-}
-
-std::vector<HelpSys::Request> HelpSys::Requests() const
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_requests;
-}
-
-void HelpSys::Clear()
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_requests.clear();
 }
 
 void Interface::ResetSession()
@@ -271,13 +255,13 @@ void Interface::DebugPrintV(const char* format, va_list args)
     std::lock_guard<std::mutex> guard(m_lock);
     m_debugLines.push_back(std::move(text));
     if (m_debugLines.size() > LogSys::kMaxLines)
-        m_debugLines.erase(m_debugLines.begin());
+        m_debugLines.pop_front();
 }
 
 std::vector<std::string> Interface::DebugLines() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_debugLines;
+    return {m_debugLines.begin(), m_debugLines.end()};
 }
 
 BOOL Interface::ProgressStart(const char* title, BOOL showBar, ProgressWorkFn fn, void* arg)
@@ -485,6 +469,11 @@ void Interface::SetExtendedLinkState(int value)
     m_extendedLinkState = value;
 }
 
+IActionManager* Interface::GetActionManager()
+{
+    return ::GetActionManager();
+}
+
 void Interface::SuspendMacroRecorder()
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -508,6 +497,16 @@ void Interface::RecordHook(const char* name)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_hooks.emplace_back(name);
+}
+
+BOOL Interface::SystemSetting(int request)
+{
+    if (request == SYSSET_CLEAR_UNDO) {
+        theHold.ClearUndoBuffer();
+        return TRUE;
+    }
+    RecordHook(("SystemSetting " + std::to_string(request)).c_str());
+    return TRUE;
 }
 
 void Interface::RefreshMacroButtons()
