@@ -72,6 +72,9 @@ public:
     ReferenceTarget* Clone(RemapDir& remap) override;
     IOResult Save(ISave* isave) override;
     IOResult Load(ILoad* iload) override;
+    // Reads the light's chunk when the loader stands in it; IO_OK for any
+    // other chunk (for classes that save more beside it).
+    IOResult LoadLightChunk(ILoad* iload);
 
 private:
     int m_type;
