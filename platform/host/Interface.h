@@ -23,6 +23,7 @@
 #include "win/WinTypes.h"
 
 #include <cstdarg>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,7 @@ inline constexpr DWORD REDRAW_NORMAL = 0x1;
 inline constexpr DWORD REDRAW_INTERACTIVE = 0x2;
 
 class ClassDirectory;
+class IActionManager;
 class ILayerManager;
 class ITrackViewNode;
 class MtlBaseLib;
@@ -72,6 +74,37 @@ public:
 
 private:
     std::vector<std::string> m_names;
+};
+
+enum CloneType {
+    NODE_COPY = 0,
+    NODE_INSTANCE = 1,
+    NODE_REFERENCE = 2,
+};
+
+// The parameter of the node-cloning notifications: the nodes to clone, and
+// after cloning the new nodes (in the same order) and how they were made.
+struct NodeCloneNotify {
+    INodeTab* origNodes = nullptr;
+    INodeTab* clonedNodes = nullptr;  // null before cloning
+    CloneType cloneType = NODE_COPY;
+};
+
+// The host's help system. Headless: a request is recorded (command and
+// text) and answered as shown.
+class HelpSys {
+public:
+    struct Request {
+        DWORD command = 0;
+        std::string text;
+    };
+    BOOL help(DWORD command, const char* text);
+    std::vector<Request> Requests() const;
+    void Clear();
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<Request> m_requests;
 };
 
 using ProgressWorkFn = DWORD (*)(void* arg);
@@ -137,7 +170,7 @@ public:
     void SetDirRoot(const std::string& root);
 
     // The scene file last loaded or saved; "" for a new scene.
-    const std::string& GetCurFilePath() const;
+    std::string GetCurFilePath() const;
     std::string GetCurFileName() const;  // the file name part
     void SetCurFilePath(const std::string& path);
 
@@ -197,6 +230,15 @@ public:
     // REFMSG_TARGET_DELETED. Answers the number deleted.
     int DeleteNodes(INodeTab& nodes, bool keepChildTM = true, bool redraw = true, bool overrideSlaveTM = false);
     void DeleteNode(INode* node, BOOL redraw = TRUE, BOOL overrideSlaves = FALSE);
+    // Clones the nodes (with their descendants when expandHierarchies), each
+    // under its source's parent or under the copy of that parent, names made
+    // unique, top copies moved by offset. A copy clones the objects, an
+    // instance or reference shares them. NOTIFY_PRE_NODES_CLONED and
+    // NOTIFY_POST_NODES_CLONED carry a NodeCloneNotify. False when there is
+    // nothing to clone.
+    bool CloneNodes(INodeTab& nodes, const Point3& offset, bool expandHierarchies = true,
+                    CloneType cloneType = NODE_COPY, INodeTab* resultSource = nullptr,
+                    INodeTab* resultTarget = nullptr);
     // The first node of the hierarchy with exactly this name.
     INode* GetINodeByName(const char* name);
     // Every node under the root, depth first.
@@ -231,6 +273,15 @@ public:
     // SaveScene and LoadScene, and by a host that keeps its own directory.
     static void RegisterSceneClasses(ClassDirectory& directory);
 
+    HelpSys* GetHelpSys() { return &m_help; }
+    // The action manager of the process (GetActionManager).
+    IActionManager* GetActionManager();
+
+    // The macro recorder records nothing here; suspensions nest.
+    void SuspendMacroRecorder();
+    void ResumeMacroRecorder();
+    bool MacroRecorderSuspended() const;
+
     // Recorded hooks.
     void RefreshMacroButtons();
     void RefreshAfterAttach();
@@ -259,7 +310,7 @@ private:
     std::map<int, std::string> m_dirs;
     std::string m_curFile;
     LogSys m_log;
-    std::vector<std::string> m_debugLines;
+    std::deque<std::string> m_debugLines;
     ProgressState m_progress;
     ProgressDisplay* m_progressDisplay = nullptr;
     bool m_cancel = false;
@@ -272,6 +323,8 @@ private:
     int m_linkingState = 0;
     int m_extendedLinkState = 0;
     int m_acceleratorsOff = 0;
+    int m_macroSuspend = 0;
+    HelpSys m_help;
     std::vector<std::string> m_hooks;
 
     INode* m_root = nullptr;

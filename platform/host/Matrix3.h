@@ -3,7 +3,8 @@
 // and A * B applies A first, then B. The flags word records which parts are
 // known to be the identity (POS_IDENT, ROT_IDENT, SCL_IDENT); every operation
 // here keeps it true, and ValidateFlags recomputes it from the numbers after
-// the rows were written directly. Rotations are right-handed: a positive
+// the rows were written directly. The arithmetic never trusts the flags, so a
+// matrix whose rows were written without ValidateFlags still computes right. Rotations are right-handed: a positive
 // angle turns counter-clockwise when seen from the positive axis.
 //
 // The memory layout is the saved form: twelve floats row by row, then the

@@ -122,8 +122,8 @@ public:
     int getNumVerts() const { return static_cast<int>(verts.size()); }
     int getNumFaces() const { return static_cast<int>(faces.size()); }
     // Resizes; with keep the leading entries stay, otherwise every entry is
-    // reset. A negative count is taken as 0. The answers are false only for a
-    // count that the host's 32-bit indices cannot address.
+    // reset. A negative count is taken as 0. false (the mesh unchanged) when
+    // the memory cannot be had.
     bool setNumVerts(int n, bool keep = false);
     bool setNumFaces(int n, bool keep = false);
     Point3& getVert(int i) { return verts[static_cast<std::size_t>(i)]; }
@@ -142,6 +142,8 @@ public:
     void freeMapVerts(int ch) { setMapSupport(ch, false); }
     MeshMap& Map(int ch);
     const MeshMap& Map(int ch) const;
+    // Sizing an unsupported channel to a positive count supports it; a
+    // channel left with neither map vertices nor map faces is unsupported.
     bool setNumMapVerts(int ch, int n, bool keep = false);
     bool setNumMapFaces(int ch, int n, bool keep = false);
     int getNumMapVerts(int ch) const;
