@@ -125,6 +125,7 @@ public:
     IOResult ReadWStringChunk(char16_t**) override { return IO_ERROR; }
     void RecordBackpatch(int, void**) override {}
     void RegisterPostLoadCallback(PostLoadCallback* cb) override { delete cb; }
+    void RegisterPostLoadCallback(PostLoadCallback* cb, int) override { delete cb; }
     void SetObsolete() override {}
 
 private:
