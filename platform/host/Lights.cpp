@@ -2,6 +2,7 @@
 
 #include "host/ILoad.h"
 #include "host/ISave.h"
+#include "host/ObjectDisplay.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -140,4 +141,23 @@ ReferenceTarget* TargetObject::Clone(RemapDir& remap)
     auto* copy = new TargetObject();
     BaseClone(this, copy, remap);
     return copy;
+}
+
+// A light shows as a marker at its origin.
+int GenLight::Display(TimeValue t, INode* inode, ViewExp* vpt, int)
+{
+    const Point3 origin;
+    DisplayGeometry g;
+    g.markers = &origin;
+    g.numMarkers = 1;
+    return DisplayObjectGeometry(t, inode, vpt, g);
+}
+
+int GenLight::HitTest(TimeValue t, INode* inode, int type, int crossing, int, IPoint2* p, ViewExp* vpt)
+{
+    const Point3 origin;
+    DisplayGeometry g;
+    g.markers = &origin;
+    g.numMarkers = 1;
+    return HitTestObjectGeometry(t, inode, type, crossing, p, vpt, g);
 }

@@ -67,6 +67,8 @@ public:
     int GetShadow() override { return m_shadow ? 1 : 0; }
 
     void RescaleWorldUnits(float f) override { m_tdist *= f; }
+    int Display(TimeValue t, INode* inode, ViewExp* vpt, int flags) override;
+    int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p, ViewExp* vpt) override;
     void GetLocalBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;
 
     ReferenceTarget* Clone(RemapDir& remap) override;

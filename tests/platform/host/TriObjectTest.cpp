@@ -103,3 +103,30 @@ TEST(TriObjectTest, BrokenMeshBlocksFailTheLoad)
         tri->DeleteMe();
     }
 }
+
+#include "host/GraphicsWindow.h"
+#include "host/ViewExp.h"
+
+TEST(TriObjectTest, DrawsItsEdgesAndIsHitOnThem)
+{
+    TriObject* tri = Quad();
+    ViewExp vpt;
+    // Screen pixels are world units here: a point (x, y) lands on pixel (x, y).
+    vpt.getGW()->setViewMatrix(Matrix3(true));
+    EXPECT_EQ(tri->Display(0, nullptr, &vpt, 0), 0);
+    EXPECT_EQ(vpt.getGW()->calls().size(), 2u);  // one closed polyline per face
+    struct Case {
+        const char* name;
+        IPoint2 p;
+        int hit;
+    } cases[] = {
+        {"on an outer edge", {1, 0}, 1},
+        {"far away", {40, 40}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IPoint2 p = c.p;
+        EXPECT_EQ(tri->HitTest(0, nullptr, POINT_RGN, 0, 0, &p, &vpt), c.hit);
+    }
+    tri->DeleteMe();
+}
