@@ -25,6 +25,7 @@ TEST(BitmapsTest, MapPathsAppendOnceAndUpdateTheirFile)
     const std::string dir = TempDir();
     const std::string pathFile = dir + "/paths.txt";
     std::remove(pathFile.c_str());
+    const std::string maps = dir + "/maps";
     BitmapManager bm;
     bm.SetPathFile(pathFile.c_str());
     struct Case {
@@ -36,7 +37,7 @@ TEST(BitmapsTest, MapPathsAppendOnceAndUpdateTheirFile)
         {"same path, other case and slashes", "C:/Maps/", FALSE},
         {"empty path", "", FALSE},
         {"null path", nullptr, FALSE},
-        {"second", (dir + "/maps").c_str(), TRUE},
+        {"second", maps.c_str(), TRUE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
