@@ -44,6 +44,83 @@ bool IsShape(Object* o)
 template class RefArrayRow<Object>;
 template class RefArrayRow<Control>;
 
+// ---- finders
+
+namespace {
+
+bool PassesThrough(ReferenceMaker* m)
+{
+    auto* o = dynamic_cast<Object*>(m);
+    if (!o)
+        return false;
+    if (o->SuperClassID() == GEN_DERIVOB_CLASS_ID)
+        return true;
+    auto* comp = static_cast<IComponent*>(o->GetInterface(I_COMPONENT));
+    return comp && comp->IsLeaf();
+}
+
+INode* FindNode(ReferenceTarget* from, int depth)
+{
+    // Chains of stacks and leaves are short; the bound only guards against
+    // a reference loop.
+    if (!from || depth > 64)
+        return nullptr;
+    for (ReferenceMaker* m : from->Dependents()) {
+        if (auto* node = dynamic_cast<INode*>(m); node && node->GetObjectRef() == from)
+            return node;
+        if (PassesThrough(m))
+            if (INode* n = FindNode(static_cast<ReferenceTarget*>(static_cast<Object*>(m)), depth + 1))
+                return n;
+    }
+    return nullptr;
+}
+
+bool Ambient(TimeValue t, ReferenceTarget* from, Matrix3& tm, int depth)
+{
+    if (!from || depth > 64)
+        return false;
+    for (ReferenceMaker* m : from->Dependents()) {
+        if (auto* node = dynamic_cast<INode*>(m); node && node->GetObjectRef() == from) {
+            tm = tm * node->GetObjectTM(t);
+            return true;
+        }
+        if (PassesThrough(m)) {
+            if (Ambient(t, static_cast<Object*>(m), tm, depth + 1))
+                return true;
+            continue;
+        }
+        if (auto* c = dynamic_cast<SimpleComposite*>(m)) {
+            for (int i = 0; i < c->NumComponents(); ++i) {
+                if (c->GetComponentObject(i) != from)
+                    continue;
+                Matrix3 up = tm * c->ComponentToComposite(t, i);
+                if (Ambient(t, c, up, depth + 1)) {
+                    tm = up;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+INode* FindNodeShowingObject(Object* obj)
+{
+    return FindNode(obj, 0);
+}
+
+bool GetAmbientTransform(TimeValue t, Object* obj, Matrix3& tm)
+{
+    tm.IdentityMatrix();
+    Matrix3 acc(true);
+    if (!Ambient(t, obj, acc, 0))
+        return false;
+    tm = acc;
+    return true;
+}
+
 // ---- iterator
 
 void SimpleCompositeIterator::SkipInvalid()

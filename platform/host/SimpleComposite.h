@@ -295,3 +295,13 @@ private:
     bool m_changedWhileLocked = false;
     std::unique_ptr<Mesh> m_mesh;  // combined render mesh, rebuilt on demand
 };
+
+// The node that shows obj itself: the first node among its dependents,
+// reached directly or through derived objects and leaves (not through
+// compounds that hold it). Null when none does.
+INode* FindNodeShowingObject(Object* obj);
+// The ambient transform of obj: what takes its points to the world, climbing
+// through derived objects and leaves (identity), compounds (the transform of
+// the component that holds it) and ending at the first node (its object
+// transform). False, with tm the identity, when no node is reached.
+bool GetAmbientTransform(TimeValue t, Object* obj, Matrix3& tm);

@@ -229,3 +229,31 @@ TEST(SimpleLeafTest, WrapsItsOperand)
     empty->DeleteMe();
     leaf->DeleteMe();
 }
+
+TEST_F(SimpleCompositeTest, AmbientTransformAndTheNodeShowingAnObject)
+{
+    auto* c = new SimpleComposite();
+    TriObject* tri = Triangle(0);
+    auto* leaf = new SimpleLeaf(tri);
+    c->Add(leaf, "leaf", TransMatrix(Point3(0, 4, 0)), Matrix3(true), Matrix3(true), nullptr);
+    INode* node = ip->CreateObjectNode(c, "compound");
+    node->SetNodeTM(0, TransMatrix(Point3(10, 0, 0)));
+
+    Matrix3 tm;
+    ASSERT_TRUE(GetAmbientTransform(0, tri, tm));
+    EXPECT_EQ(tm.GetTrans(), Point3(10, 4, 0));
+    EXPECT_EQ(FindNodeShowingObject(c), node);
+    EXPECT_EQ(FindNodeShowingObject(tri), nullptr);  // shown only through the compound
+
+    c->SetComponentSelected(0, true);
+    ASSERT_EQ(c->ExtractOperands(0, node, false, true), 1);
+    INode* extracted = FindNodeShowingObject(leaf);
+    ASSERT_NE(extracted, nullptr);
+    EXPECT_NE(extracted, node);
+    EXPECT_EQ(extracted->GetObjectTM(0).GetTrans(), Point3(10, 4, 0));
+
+    auto* loose = Triangle(0);
+    EXPECT_FALSE(GetAmbientTransform(0, loose, tm));
+    EXPECT_TRUE(tm.IsIdentity());
+    loose->DeleteMe();
+}
