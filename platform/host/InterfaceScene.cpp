@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstdio>
 #include <set>
+#include <unordered_set>
 
 namespace {
 
@@ -47,25 +48,25 @@ struct HoldSuspender {
 
 void NameMaker::AddName(const CStr& name)
 {
-    if (!NameExists(name))
-        m_names.push_back(name.str());
+    m_names.insert(name.str());
 }
 
 bool NameMaker::NameExists(const CStr& name) const
 {
-    return std::find(m_names.begin(), m_names.end(), name.str()) != m_names.end();
+    return m_names.count(name.str()) != 0;
 }
 
 void NameMaker::MakeUniqueName(CStr& name)
 {
     const std::string base = NameBase(name.str());
-    for (int n = 1;; ++n) {
+    int& next = m_nextNumber.try_emplace(base, 1).first->second;
+    for (int n = next;; ++n) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%03d", n);
         std::string candidate = base + suffix;
-        if (!NameExists(CStr(candidate))) {
+        if (m_names.insert(candidate).second) {
             name = candidate;
-            m_names.push_back(candidate);
+            next = n + 1;
             return;
         }
     }
@@ -182,9 +183,10 @@ int Interface::DeleteNodes(INodeTab& nodes, bool keepChildTM, bool redraw, bool)
     // Copy first: deleting a node may change the caller's table through the
     // notifications it sends.
     std::vector<INode*> todo;
+    std::unordered_set<INode*> listed;
     for (int i = 0; i < nodes.Count(); ++i) {
         INode* n = nodes[i];
-        if (n && !n->IsRootNode() && std::find(todo.begin(), todo.end(), n) == todo.end())
+        if (n && !n->IsRootNode() && listed.insert(n).second)
             todo.push_back(n);
     }
     int deleted = 0;

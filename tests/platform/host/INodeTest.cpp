@@ -99,6 +99,18 @@ TEST_F(INodeTest, ChildrenStayInOrderWhileTheyComeAndGo)
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(holder->GetChildNode(i), nodes[static_cast<size_t>(3 * i + 2)]);
     EXPECT_LT(holder->NumRefs(), 5 + 60);
+
+    // A cancelled move puts the child back in its place.
+    INode* second = holder->GetChildNode(1);
+    theHold.Begin();
+    ASSERT_TRUE(ip->GetRootNode()->AttachChild(second));
+    EXPECT_EQ(holder->NumberOfChildren(), 19);
+    theHold.Cancel();
+    ASSERT_EQ(holder->NumberOfChildren(), 20);
+    EXPECT_EQ(holder->GetChildNode(1), second);
+    EXPECT_EQ(second->GetParentNode(), holder);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(holder->GetChildNode(i), nodes[static_cast<size_t>(3 * i + 2)]);
 }
 
 TEST_F(INodeTest, UniqueNamesGetTheLowestFreeNumber)
@@ -140,6 +152,7 @@ TEST_F(INodeTest, LayersHoldNodesAndLendThemTheirStates)
 {
     ILayerManager* layers = ip->GetLayerManager();
     ASSERT_EQ(layers->GetLayerCount(), 1);
+    EXPECT_EQ(layers->GetLayer(5), nullptr);
     EXPECT_EQ(layers->GetCurrentLayer()->GetName(), "0");
     ILayer* walls = layers->CreateLayer("Walls");
     ASSERT_NE(walls, nullptr);
@@ -147,6 +160,9 @@ TEST_F(INodeTest, LayersHoldNodesAndLendThemTheirStates)
     EXPECT_EQ(layers->CreateLayer(""), nullptr);
     EXPECT_EQ(layers->GetLayer("Walls"), walls);
     EXPECT_EQ(layers->GetLayer("walls"), nullptr);
+    EXPECT_FALSE(layers->CreateLayer("Doors")->SetName("Walls"));
+    EXPECT_TRUE(layers->GetLayer("Doors")->SetName("Openings"));
+    EXPECT_EQ(layers->GetLayer("Doors"), nullptr);
 
     INode* onZero = MakeNode("OnZero");
     EXPECT_EQ(onZero->GetLayer(), layers->GetLayer("0"));
