@@ -173,6 +173,43 @@ bool SimpleCompositeIterator::Selected()
 
 // ---- composite
 
+// The host undoes the references of a component change; this puts back the
+// slots' own data around them (see DerivedObject's stack record).
+class SlotsRestore : public RestoreObj {
+public:
+    SlotsRestore(SimpleComposite* c, bool start) : m_c(c), m_start(start), m_slots(c->m_slots), m_count(c->m_count) {}
+    void Restore(int) override
+    {
+        if (m_start)
+            Apply();
+    }
+    void Redo() override
+    {
+        if (!m_start)
+            Apply();
+    }
+    int Size() override { return static_cast<int>(sizeof(*this) + m_slots.size() * sizeof(m_slots[0])); }
+
+private:
+    void Apply()
+    {
+        // Derived arrays only grow; the slot count may shrink back.
+        m_c->m_slots = m_slots;
+        m_c->m_count = m_count;
+        m_c->InvalidateCache();
+    }
+    SimpleComposite* m_c;
+    bool m_start;
+    std::vector<SimpleComposite::Component> m_slots;
+    int m_count;
+};
+
+void SimpleComposite::HoldSlots(bool start)
+{
+    if (theHold.Holding() && !theHold.IsSuspended() && !theHold.Restoring())
+        theHold.Put(new SlotsRestore(this, start));
+}
+
 SimpleComposite::SimpleComposite() = default;
 SimpleComposite::~SimpleComposite() = default;
 
@@ -342,6 +379,7 @@ int SimpleComposite::Add(Object* obj, const CStr& name, const Matrix3& tm, const
         return -1;
     const int index = m_count;
     LockComponents();
+    HoldSlots(true);
     EnlargeAndInitializeArrays(index + 1);
     Component& c = m_slots[static_cast<std::size_t>(index)];
     c = Component();
@@ -353,6 +391,7 @@ int SimpleComposite::Add(Object* obj, const CStr& name, const Matrix3& tm, const
     ReplaceReference(RefIndex(index, 0), obj);
     if (ctrl)
         ReplaceReference(RefIndex(index, 1), ctrl);
+    HoldSlots(false);
     InvalidateCache();
     UnlockComponents();
     return index;
@@ -392,10 +431,12 @@ void SimpleComposite::Remove(ComponentIterator& it)
     if (!c || !c->valid)
         return;
     LockComponents();
+    HoldSlots(true);
     for (int r = 0; r < NumRefRows(); ++r)
         if (GetReference(RefIndex(i, r)))
             DeleteReference(RefIndex(i, r));
-    *c = Component();
+    m_slots[static_cast<std::size_t>(i)] = Component();
+    HoldSlots(false);
     InvalidateCache();
     UnlockComponents();
 }
@@ -408,6 +449,7 @@ int SimpleComposite::ExtractOperands(TimeValue t, INode* node, bool copy, bool h
     const Matrix3 nodeTM = node ? node->GetObjectTM(t) : Matrix3(true);
     int made = 0;
     LockComponents();
+    HoldSlots(true);
     for (int i = 0; i < m_count; ++i) {
         if (!IsValidIndex(i) || !IsComponentSelected(i))
             continue;
@@ -433,6 +475,7 @@ int SimpleComposite::ExtractOperands(TimeValue t, INode* node, bool copy, bool h
                 Remove(it);
         }
     }
+    HoldSlots(false);
     UnlockComponents();
     return made;
 }
@@ -442,6 +485,7 @@ int SimpleComposite::CloneSelSubComponents(TimeValue t)
     const int count = m_count;
     int copied = 0;
     LockComponents();
+    HoldSlots(true);
     for (int i = 0; i < count; ++i) {
         if (!IsValidIndex(i) || !IsComponentSelected(i))
             continue;
@@ -459,6 +503,7 @@ int SimpleComposite::CloneSelSubComponents(TimeValue t)
         SetComponentSelected(index, true);
         ++copied;
     }
+    HoldSlots(false);
     UnlockComponents();
     return copied;
 }

@@ -10,6 +10,9 @@
 // of row r is reference i * NumRefRows() + r, so appending a component only
 // appends references.
 //
+// Adding, removing, extracting and cloning components inside an undo hold
+// are undone with the hold.
+//
 // Component slots never compact: Remove drops the component's references and
 // leaves an invalid slot (IsValidIndex false) that iterators skip, so every
 // other component keeps its index. NumComponents counts the slots.
@@ -284,8 +287,12 @@ private:
         bool selected = false;
         int subMtl = -1;
     };
+    friend class SlotsRestore;
     Component* Slot(int i);
     bool BuildMesh(TimeValue t, Mesh& out);
+    // Puts the slots as they are on the hold, to be restored on undo (start)
+    // or on redo (end) around a change of the components.
+    void HoldSlots(bool start);
 
     RefArrayRow<Object> m_objects;
     RefArrayRow<Control> m_controls;

@@ -96,3 +96,40 @@ TEST(DerivedObjectTest, BrokenStackBlocksFailTheLoad)
         d->DeleteMe();
     }
 }
+
+#include "host/Hold.h"
+
+TEST(DerivedObjectTest, StackEditsUndoWithTheHold)
+{
+    std::string log;
+    IDerivedObject* d = CreateDerivedObject(Point());
+    auto* a = new MoveMod(1, &log, 'a');
+    d->AddModifier(a);
+
+    theHold.Begin();
+    d->AddModifier(new MoveMod(10, &log, 'b'), nullptr, 1);
+    theHold.Cancel();
+    ASSERT_EQ(d->NumModifiers(), 1);
+    EXPECT_EQ(d->GetModifier(0), a);
+
+    theHold.Begin();
+    d->AddModifier(new MoveMod(10, &log, 'b'), nullptr, 0);
+    theHold.Accept("Add");
+    theHold.Begin();
+    d->DeleteModifier(1);
+    theHold.Accept("Delete");
+    ASSERT_EQ(d->NumModifiers(), 1);
+    ASSERT_TRUE(theHold.Undo());
+    ASSERT_EQ(d->NumModifiers(), 2);
+    EXPECT_EQ(d->GetModifier(1), a);
+    log.clear();
+    d->Eval(0);
+    EXPECT_EQ(log, "ab");
+    ASSERT_TRUE(theHold.Undo());
+    EXPECT_EQ(d->NumModifiers(), 1);
+    ASSERT_TRUE(theHold.Redo());
+    EXPECT_EQ(d->NumModifiers(), 2);
+    EXPECT_EQ(d->GetModifier(1), a);
+    theHold.ClearUndoBuffer();
+    d->DeleteMe();
+}

@@ -257,3 +257,35 @@ TEST_F(SimpleCompositeTest, AmbientTransformAndTheNodeShowingAnObject)
     EXPECT_TRUE(tm.IsIdentity());
     loose->DeleteMe();
 }
+
+#include "host/Hold.h"
+
+TEST_F(SimpleCompositeTest, ComponentEditsUndoWithTheHold)
+{
+    auto* c = new SimpleComposite();
+    AddTriangle(*c, 0, "a");
+    AddTriangle(*c, 1, "b");
+
+    theHold.Begin();
+    {
+        SimpleCompositeIterator it(c);
+        c->Remove(it);
+    }
+    theHold.Accept("Remove");
+    theHold.Begin();
+    AddTriangle(*c, 2, "c");
+    theHold.Accept("Add");
+    EXPECT_EQ(Visit(*c), (std::vector<int>{1, 2}));
+
+    ASSERT_TRUE(theHold.Undo());
+    EXPECT_EQ(Visit(*c), (std::vector<int>{1}));
+    ASSERT_TRUE(theHold.Undo());
+    EXPECT_EQ(Visit(*c), (std::vector<int>{0, 1}));
+    EXPECT_EQ(c->GetComponentName(0), CStr("a"));
+    ASSERT_TRUE(theHold.Redo());
+    ASSERT_TRUE(theHold.Redo());
+    EXPECT_EQ(Visit(*c), (std::vector<int>{1, 2}));
+    EXPECT_EQ(c->GetComponentName(2), CStr("c"));
+    theHold.ClearUndoBuffer();
+    c->DeleteMe();
+}
