@@ -29,14 +29,6 @@ void CollectNodes(INode* node, INodeTab& out)
     }
 }
 
-// The part of a name before its trailing digits.
-std::string NameBase(const std::string& name)
-{
-    size_t end = name.size();
-    while (end > 0 && std::isdigit(static_cast<unsigned char>(name[end - 1])))
-        --end;
-    return name.substr(0, end);
-}
 
 // Suspends the hold for housekeeping that is not part of any undo step.
 struct HoldSuspender {
@@ -45,32 +37,6 @@ struct HoldSuspender {
 };
 
 } // namespace
-
-void NameMaker::AddName(const CStr& name)
-{
-    m_names.insert(name.str());
-}
-
-bool NameMaker::NameExists(const CStr& name) const
-{
-    return m_names.count(name.str()) != 0;
-}
-
-void NameMaker::MakeUniqueName(CStr& name)
-{
-    const std::string base = NameBase(name.str());
-    int& next = m_nextNumber.try_emplace(base, 1).first->second;
-    for (int n = next;; ++n) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%03d", n);
-        std::string candidate = base + suffix;
-        if (m_names.insert(candidate).second) {
-            name = candidate;
-            next = n + 1;
-            return;
-        }
-    }
-}
 
 void Interface::MakeEmptyScene()
 {
@@ -388,6 +354,28 @@ void Interface::RegisterSceneClasses(ClassDirectory& directory)
     directory.AddClass(GetLayerClassDesc(), "host");
     directory.AddClass(GetLayerManagerClassDesc(), "host");
     directory.AddClass(GetTrackViewNodeClassDesc(), "host");
+}
+
+void Interface::NewScene(int mode)
+{
+    BroadcastNotification(NOTIFY_SYSTEM_PRE_NEW, &mode);
+    if (mode == NEW_KEEP_OBJECTS || mode == NEW_KEEP_HIERARCHY) {
+        if (mode == NEW_KEEP_OBJECTS) {
+            INode* root = GetRootNode();
+            INodeTab nodes = AllNodes();
+            HoldSuspender suspend;
+            for (int i = 0; i < nodes.Count(); ++i)
+                if (nodes[i]->GetParentNode() != root)
+                    root->AttachChild(nodes[i], 1);
+        }
+        // What came before the new scene cannot be undone into it.
+        theHold.ClearUndoBuffer();
+    } else {
+        DropScene();
+        MakeEmptyScene();
+    }
+    SetCurFilePath({});
+    BroadcastNotification(NOTIFY_SYSTEM_POST_NEW, &mode);
 }
 
 void Interface::ResetScene()
