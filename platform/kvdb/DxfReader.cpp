@@ -2613,6 +2613,24 @@ bool DxfReader::finish()
     }
 
     for (auto& [key, rec] : m_blocks) {
+        // A dynamic block's definition carries its parameters in an
+        // extension dictionary entry; an anonymous copy that draws it names
+        // the definition in the extended data of its application.
+        if (auto* xd = KvDbDictionary::cast(KvDbObjectIdAccess::get(rec->m_extDictionary)))
+            rec->m_dynamic = xd->find(u"ACAD_ENHANCEDBLOCK") != nullptr;
+        const auto& pool = m_db.m_groups;
+        for (std::uint32_t i = rec->m_xdataBegin; i + 2 < rec->m_xdataBegin + rec->m_xdataCount; ++i) {
+            if (pool[i].code != 1001 || pool[i].text != "AcDbBlockRepBTag")
+                continue;
+            for (std::uint32_t j = i + 1; j < rec->m_xdataBegin + rec->m_xdataCount && pool[j].code != 1001; ++j) {
+                std::uint64_t h = 0;
+                if (pool[j].code == 1005 && dxfParseHandle(pool[j].text, h)) {
+                    auto it = byHandle.find(h);
+                    if (it != byHandle.end() && KvDbBlockTableRecord::cast(it->second))
+                        rec->m_dynamicSource = it->second->objectId();
+                }
+            }
+        }
         if (key.rfind("*MODEL_SPACE", 0) == 0 || key.rfind("*PAPER_SPACE", 0) == 0)
             rec->m_isLayoutByName = true;
         if (rec->m_blockFlags & 4)

@@ -62,6 +62,10 @@ public:
     const std::vector<KvDbObjectId>& entityIds() const { return m_entities; }
     // The block's insertion units (the block record's group 70), 0 unset.
     int blockInsertUnits() const { return m_insertUnits; }
+    // The record defines a dynamic block.
+    bool isDynamicDefinition() const { return m_dynamic; }
+    // For an anonymous copy that draws a dynamic block: the definition's record.
+    KvDbObjectId dynamicBlockSource() const { return m_dynamicSource; }
 
 private:
     friend class KvDbDatabase;
@@ -74,6 +78,8 @@ private:
     int m_blockFlags = 0;
     int m_insertUnits = 0;
     bool m_isLayoutByName = false;
+    bool m_dynamic = false;
+    KvDbObjectId m_dynamicSource;
     bool m_sawBlockEntity = false;
     KvDb::XrefStatus m_xrefStatus = KvDb::kXrfNotAnXref;
 };
