@@ -290,4 +290,218 @@ TEST(KvGiDraw, ModelerEntitiesAreNotedOnceInTheLog)
     EXPECT_EQ(logged[0], kvgiNoteText(KvGiNote::kModelerEntityNotDrawn));
 }
 
+std::string insert(const std::string& name, const char* at, const char* extra = "")
+{
+    return "0\nINSERT\n8\n0\n2\n" + name + "\n" + at + extra;
+}
+
+TEST(KvGiDraw, NestedBlocksPlaceEveryLeafAtItsWorldPosition)
+{
+    // Three levels, each base point away from the origin, with rotations
+    // and non-uniform scales; the expected points are worked by hand as
+    // insertion + R(rotation) * S(scale) * (point - base).
+    const std::string blocks =
+        block("C", "10\n1\n20\n1\n30\n0\n", "0\nPOINT\n8\n0\n10\n2\n20\n1\n30\n0\n") +
+        block("B", "10\n5\n20\n0\n30\n0\n",
+              insert("C", "10\n6\n20\n0\n30\n0\n", "41\n2\n42\n1\n43\n1\n50\n90\n") +
+                  "0\nPOINT\n8\n0\n10\n5\n20\n1\n30\n0\n") +
+        block("A", "10\n-1\n20\n-1\n30\n0\n",
+              insert("B", "10\n0\n20\n0\n30\n0\n", "41\n1\n42\n3\n43\n1\n") +
+                  "0\nPOINT\n8\n0\n10\n-1\n20\n-1\n30\n0\n");
+    Drawing d(dxf(insert("A", "10\n10\n20\n20\n30\n0\n", "41\n2\n42\n2\n43\n1\n50\n90\n"), blocks));
+    ASSERT_EQ(d.status, Kv::eOk);
+    GiRecorder rec;
+    d.drawAll(rec);
+
+    const auto points = rec.ofKind("points");
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_TRUE(near(points[0]->points[0], {-4, 24, 0})); // leaf of C
+    EXPECT_TRUE(near(points[1]->points[0], {2, 22, 0}));  // B's own point
+    EXPECT_TRUE(near(points[2]->points[0], {10, 20, 0})); // A's own point
+    EXPECT_EQ(geometryKinds(rec), "push push push points pop points pop points pop");
+    EXPECT_TRUE(rec.stack.empty());
+    // Every reference reports itself a compound entity to whoever draws it.
+    for (const GiEvent* e : rec.ofKind("draw")) {
+        if (e->value & kKvGiDrawableIsCompoundObject) {
+            EXPECT_TRUE(e->value & kKvGiDrawableIsAnEntity);
+        }
+    }
+}
+
+TEST(KvGiDraw, ArraysAndAttributesOfReferences)
+{
+    const std::string blocks = block("P", "10\n0\n20\n0\n30\n0\n",
+                                     "0\nPOINT\n8\n0\n10\n0\n20\n0\n30\n0\n"
+                                     "0\nATTDEF\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n1\n\n3\nTag?\n2\nTAG\n70\n0\n");
+    // Two columns 5 apart, three rows 2 apart, the array turned by 90 degrees.
+    const std::string minsert = "0\nINSERT\n8\n0\n2\nP\n10\n1\n20\n1\n30\n0\n50\n90\n70\n2\n71\n3\n44\n5\n45\n2\n";
+    const std::string withAttribute = "0\nINSERT\n8\n0\n66\n1\n2\nP\n10\n100\n20\n0\n30\n0\n"
+                                      "0\nATTRIB\n8\n0\n10\n100\n20\n0\n30\n0\n40\n1\n1\nvalue\n2\nTAG\n70\n0\n"
+                                      "0\nSEQEND\n8\n0\n";
+    Drawing d(dxf(minsert + withAttribute, blocks));
+    ASSERT_EQ(d.status, Kv::eOk);
+    GiRecorder rec;
+    d.drawAll(rec);
+    const auto points = rec.ofKind("points");
+    ASSERT_EQ(points.size(), 7u);
+    const KvGePoint3d expected[6] = {{1, 1, 0}, {1, 6, 0}, {-1, 1, 0}, {-1, 6, 0}, {-3, 1, 0}, {-3, 6, 0}};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(near(points[i]->points[0], expected[i])) << "cell " << i;
+    EXPECT_TRUE(near(points[6]->points[0], {100, 0, 0}));
+    // The definition is not drawn; the attribute is, once.
+    const auto texts = rec.ofKind("styledText");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->text, u"value");
+    EXPECT_EQ(rec.ofKind("push").size(), 7u);
+    EXPECT_EQ(rec.ofKind("pop").size(), 7u);
+}
+
+// The reader refuses a drawing whose blocks insert themselves, so the cycle
+// is closed here by a sink that draws the reference again from inside its
+// own block.
+class LooseReference : public KvDbBlockReference {
+public:
+    explicit LooseReference(KvDbObjectId block) { m_block = block; }
+};
+
+KvDbObjectId blockNamed(const KvDbDatabase& db, const char16_t* name)
+{
+    KvDbBlockTable* table = nullptr;
+    if (db.getSymbolTable(table) != Kv::eOk)
+        return {};
+    KvDbObjectId id;
+    (void)table->getAt(name, id);
+    (void)table->close();
+    return id;
+}
+
+TEST(KvGiDraw, BlockMetAgainInsideItselfStopsWithAStatus)
+{
+    const std::string blocks = block("S", "10\n0\n20\n0\n30\n0\n",
+                                     "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n");
+    Drawing d(dxf("", blocks));
+    ASSERT_EQ(d.status, Kv::eOk);
+    const KvDbObjectId s = blockNamed(*d.db, u"S");
+    ASSERT_FALSE(s.isNull());
+    LooseReference ref(s);
+    kvgiClearDrawStatus();
+    GiRecorder rec;
+    rec.reenterAfterLine = &ref;
+    rec.drawTop(&ref);
+    EXPECT_EQ(kvgiLastDrawStatus(), Kv::eRecursiveBlock);
+    EXPECT_EQ(rec.ofKind("polyline").size(), 1u);
+    EXPECT_EQ(rec.ofKind("push").size(), 2u);
+    EXPECT_EQ(rec.ofKind("pop").size(), 2u);
+    EXPECT_TRUE(rec.stack.empty());
+    kvgiClearDrawStatus();
+}
+
+TEST(KvGiDraw, NestingDeeperThanTheLibraryDrawsStopsWithAStatus)
+{
+    // Seventy blocks, each inserting the next; the last holds a point.
+    std::string blocks;
+    const int depth = 70;
+    for (int i = 0; i < depth; ++i) {
+        const std::string name = "N" + std::to_string(i);
+        const std::string body = i + 1 < depth ? insert("N" + std::to_string(i + 1), "10\n1\n20\n0\n30\n0\n")
+                                               : std::string("0\nPOINT\n8\n0\n10\n0\n20\n0\n30\n0\n");
+        blocks += block(name, "10\n0\n20\n0\n30\n0\n", body);
+    }
+    Drawing d(dxf(insert("N0", "10\n0\n20\n0\n30\n0\n"), blocks));
+    ASSERT_EQ(d.status, Kv::eOk);
+    kvgiClearDrawStatus();
+    GiRecorder rec;
+    d.drawAll(rec);
+    EXPECT_EQ(kvgiLastDrawStatus(), Kv::eDxfLimitExceeded);
+    EXPECT_TRUE(rec.ofKind("points").empty());
+    EXPECT_EQ(rec.ofKind("push").size(), rec.ofKind("pop").size());
+    EXPECT_TRUE(rec.stack.empty());
+    kvgiClearDrawStatus();
+}
+
+TEST(KvGiDraw, DimensionDrawsItsBlock)
+{
+    const std::string blocks =
+        "0\nBLOCK\n8\n0\n2\n*D1\n70\n1\n10\n0\n20\n0\n30\n0\n3\n*D1\n"
+        "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n4\n21\n0\n31\n0\n0\nENDBLK\n8\n0\n";
+    Drawing d(dxf("0\nDIMENSION\n8\n0\n2\n*D1\n10\n4\n20\n1\n30\n0\n70\n0\n", blocks));
+    ASSERT_EQ(d.status, Kv::eOk);
+    GiRecorder rec;
+    d.drawAll(rec);
+    ASSERT_EQ(rec.ofKind("polyline").size(), 1u);
+    EXPECT_TRUE(near(rec.ofKind("polyline")[0]->points[1], {4, 0, 0}));
+}
+
+std::string squareLoop(double lo, double hi, int type)
+{
+    std::ostringstream s;
+    s << "92\n" << type << "\n72\n0\n73\n1\n93\n4\n";
+    const double xs[4] = {lo, hi, hi, lo}, ys[4] = {lo, lo, hi, hi};
+    for (int i = 0; i < 4; ++i)
+        s << "10\n" << xs[i] << "\n20\n" << ys[i] << "\n";
+    s << "97\n0\n";
+    return s.str();
+}
+
+TEST(KvGiDraw, SolidHatchWithAnIslandLeavesTheIslandOpen)
+{
+    const std::string hatch = "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n230\n1\n2\nSOLID\n70\n1\n71\n0\n91\n2\n" +
+                              squareLoop(0, 10, 3) + squareLoop(4, 6, 2) + "75\n0\n76\n1\n98\n0\n";
+    Drawing d(dxf(hatch));
+    ASSERT_EQ(d.status, Kv::eOk);
+    GiRecorder rec;
+    d.drawAll(rec);
+    const auto shells = rec.ofKind("shell");
+    ASSERT_EQ(shells.size(), 1u);
+    const GiEvent& s = *shells[0];
+    double area = 0.0;
+    for (std::size_t i = 0; i + 3 < s.faces.size() + 1; i += 4) {
+        ASSERT_EQ(s.faces[i], 3);
+        const KvGePoint3d& a = s.points.at(static_cast<std::size_t>(s.faces[i + 1]));
+        const KvGePoint3d& b = s.points.at(static_cast<std::size_t>(s.faces[i + 2]));
+        const KvGePoint3d& c = s.points.at(static_cast<std::size_t>(s.faces[i + 3]));
+        area += std::fabs((b - a).crossProduct(c - a).z) / 2;
+        const double cx = (a.x + b.x + c.x) / 3, cy = (a.y + b.y + c.y) / 3;
+        EXPECT_FALSE(cx > 4 && cx < 6 && cy > 4 && cy < 6) << "a face over the island";
+    }
+    EXPECT_NEAR(area, 96.0, 1e-9);
+    // Only the loops' own edges are visible; the triangulation's are not.
+    std::size_t visible = 0;
+    for (std::uint8_t v : s.edgeVisibility)
+        visible += v;
+    EXPECT_EQ(visible, 8u);
+    // The fill is asked for before the face it fills.
+    std::size_t fillAt = 0, shellAt = 0;
+    for (std::size_t i = 0; i < rec.events.size(); ++i) {
+        if (rec.events[i].kind == "fill")
+            fillAt = i;
+        if (rec.events[i].kind == "shell")
+            shellAt = i;
+    }
+    EXPECT_LT(fillAt, shellAt);
+}
+
+TEST(KvGiDraw, PatternHatchDrawsItsLinesInsideTheBoundary)
+{
+    const std::string hatch = "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n230\n1\n2\nANSI31\n70\n0\n71\n0\n91\n2\n" +
+                              squareLoop(0, 10, 3) + squareLoop(4, 6, 2) +
+                              "75\n0\n76\n1\n52\n0\n41\n1\n77\n0\n78\n1\n53\n0\n43\n0\n44\n0.5\n45\n0\n46\n1\n79\n0\n98\n0\n";
+    Drawing d(dxf(hatch));
+    ASSERT_EQ(d.status, Kv::eOk);
+    GiRecorder rec;
+    d.drawAll(rec);
+    const auto lines = rec.ofKind("polyline");
+    // Ten lines at y = 0.5 ... 9.5; the two through the island are cut in two.
+    EXPECT_EQ(lines.size(), 12u);
+    for (const GiEvent* l : lines) {
+        ASSERT_EQ(l->points.size(), 2u);
+        for (const KvGePoint3d& p : l->points) {
+            EXPECT_GE(p.x, -1e-9);
+            EXPECT_LE(p.x, 10 + 1e-9);
+        }
+        const double midX = (l->points[0].x + l->points[1].x) / 2, y = l->points[0].y;
+        EXPECT_FALSE(midX > 4 && midX < 6 && y > 4 && y < 6) << "a line over the island";
+    }
+}
+
 } // namespace

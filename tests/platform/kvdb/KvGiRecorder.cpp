@@ -194,6 +194,8 @@ bool GiRecGeometry::draw(KvGiDrawable* d)
     if (flags & kKvGiDrawableIsInvisible)
         return false;
     d->worldDraw(&m_rec);
+    if (m_rec.reenterAfterLine && KvDbLine::cast(d))
+        draw(m_rec.reenterAfterLine);
     return false;
 }
 

@@ -143,6 +143,8 @@ public:
     std::vector<GiEvent> events;
     std::vector<KvGeMatrix3d> stack; // accumulated model-to-world matrices
     double m_deviation = 0.01;
+    // Drawn again after every nested line, to lead a block back into itself.
+    KvGiDrawable* reenterAfterLine = nullptr;
 
     KvGeMatrix3d current() const { return stack.empty() ? KvGeMatrix3d() : stack.back(); }
     std::vector<const GiEvent*> ofKind(const std::string& kind) const
