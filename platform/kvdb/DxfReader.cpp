@@ -408,7 +408,7 @@ bool DxfReader::commonEntityGroup(KvDbEntity* e, Cursor& c, bool& handled)
         std::uint64_t h = 0;
         if (!handleOf(g, h))
             return false;
-        fix(e->m_material, h, g.line);
+        fix(e->m_material, h, g.line, true);
         return true;
     }
     case 60:
@@ -902,7 +902,7 @@ POST(KvDbBlockReference)
     e->m_position = KvGeMatrix3d::planeToWorld(e->m_normal).transformPoint(e->m_ocsPosition);
     if (m_blockName.empty())
         return fail(Kv::eDxfSyntaxError, m_recLine, "a block reference without a block name");
-    m_blockFixups.push_back({&e->m_block, e, dxfNameKey(m_blockName), m_recLine, true});
+    m_blockFixups.push_back({&e->m_block, e, dxfNameKey(m_blockName), m_blockName, m_recLine, true});
     return true;
 }
 
@@ -934,7 +934,7 @@ POST(KvDbDimension)
     // The graphics block of a dimension may be missing from a file; the
     // dimension is then kept without graphics.
     if (!m_blockName.empty())
-        m_blockFixups.push_back({&e->m_block, e, dxfNameKey(m_blockName), m_recLine, false});
+        m_blockFixups.push_back({&e->m_block, e, dxfNameKey(m_blockName), m_blockName, m_recLine, false});
     return true;
 }
 
@@ -2535,7 +2535,7 @@ bool DxfReader::finish()
         auto it = m_blocks.find(f.key);
         if (it == m_blocks.end()) {
             if (f.strict)
-                return fail(Kv::eUndefinedBlock, f.line, "the block \"" + f.key + "\" is not defined");
+                return fail(Kv::eUndefinedBlock, f.line, "the block \"" + f.name + "\" is not defined");
             continue;
         }
         *f.target = it->second->objectId();

@@ -52,6 +52,7 @@ private:
         KvDbObjectId* target;
         KvDbObject* referrer;
         std::string key;
+        std::string name;
         std::uint32_t line;
         bool strict;
     };

@@ -9,11 +9,9 @@ KvDbXrefGraphNode::KvDbXrefGraphNode(const char16_t* name, KvDbObjectId btrId, K
 {
 }
 
-KvDbXrefGraph::~KvDbXrefGraph()
-{
-    while (!m_nodes.empty())
-        delNode(m_nodes.back());
-}
+// Nodes may already be gone when the graph goes (the graph does not own
+// them), so they are not touched here; callers take nodes out with delNode.
+KvDbXrefGraph::~KvDbXrefGraph() = default;
 
 bool KvDbXrefGraph::contains(const KvDbXrefGraphNode* node) const
 {

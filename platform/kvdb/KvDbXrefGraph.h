@@ -51,7 +51,7 @@ public:
     KvDbXrefGraph() = default;
     KvDbXrefGraph(const KvDbXrefGraph&) = delete;
     KvDbXrefGraph& operator=(const KvDbXrefGraph&) = delete;
-    // Takes every node out; deletes none.
+    // Forgets its nodes without touching them; deletes none.
     virtual ~KvDbXrefGraph();
 
     // Adds a node (once; adding it again does nothing). Null is refused.
