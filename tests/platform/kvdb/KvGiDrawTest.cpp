@@ -135,7 +135,7 @@ TEST(KvGiDraw, EachEntityKindDrawsItsPrimitives)
          "0\nVERTEX\n8\n0\n10\n1\n20\n0\n30\n0\n70\n64\n0\nVERTEX\n8\n0\n10\n1\n20\n1\n30\n1\n70\n64\n0\nSEQEND\n8\n0\n",
          "mesh", {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}}, 4, 0},
         {"mesh",
-         "0\nMESH\n8\n0\n62\n3\n100\nAcDbEntity\n100\nAcDbSubDMesh\n71\n2\n72\n0\n91\n0\n92\n3\n"
+         "0\nMESH\n8\n0\n62\n3\n71\n2\n72\n0\n91\n0\n92\n3\n"
          "10\n0\n20\n0\n30\n0\n10\n1\n20\n0\n30\n0\n10\n0\n20\n1\n30\n0\n93\n4\n90\n3\n90\n0\n90\n1\n90\n2\n94\n0\n95\n0\n90\n0\n",
          "shell", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 3, 0},
         {"3d face with a hidden edge",
