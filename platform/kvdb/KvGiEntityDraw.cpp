@@ -621,6 +621,10 @@ bool drawEntity(const KvDbEntity* ent, KvGiWorldDraw* wd)
 
 using Loop = std::vector<KvGePoint2d>;
 
+// The reader keeps the angles of arc and ellipse edges as the file writes
+// them, in degrees (groups 50 and 51), unlike the entities' own angles.
+double edgeAngle(double degrees) { return degrees * (kPi / 180.0); }
+
 void flattenEdge(const KvDbHatch::Edge& edge, double dev, Loop& out)
 {
     switch (edge.type) {
@@ -630,7 +634,7 @@ void flattenEdge(const KvDbHatch::Edge& edge, double dev, Loop& out)
         return;
     case KvDbHatch::kCirArc: {
         // A clockwise edge keeps its angles mirrored: it runs from -start to -end.
-        double a0 = edge.startAngle, a1 = edge.endAngle;
+        double a0 = edgeAngle(edge.startAngle), a1 = edgeAngle(edge.endAngle);
         double sweep = a1 - a0;
         sweep = std::fmod(sweep, kTwoPi);
         if (sweep <= 1e-12)
@@ -645,8 +649,8 @@ void flattenEdge(const KvDbHatch::Edge& edge, double dev, Loop& out)
     case KvDbHatch::kEllArc: {
         const double ax = edge.majorAxis.x, ay = edge.majorAxis.y;
         const double a = std::hypot(ax, ay);
-        double t0 = edge.startAngle;
-        double sweep = std::fmod(edge.endAngle - t0, kTwoPi);
+        double t0 = edgeAngle(edge.startAngle);
+        double sweep = std::fmod(edgeAngle(edge.endAngle) - t0, kTwoPi);
         if (sweep <= 1e-12)
             sweep += kTwoPi;
         if (!edge.counterClockwise) {

@@ -159,6 +159,13 @@ TEST(KvGiDraw, EachEntityKindDrawsItsPrimitives)
          {{0, 0, 0}, {3, 4, 0}}, 2, 0},
         {"line with thickness", "0\nLINE\n8\n0\n62\n3\n39\n5\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n", "polyline",
          {{0, 0, 0}, {1, 0, 0}}, 2, 0},
+        {"arc on a flipped plane",
+         "0\nARC\n8\n0\n62\n3\n10\n1\n20\n0\n30\n0\n40\n1\n50\n0\n51\n90\n210\n0\n220\n0\n230\n-1\n", "arc",
+         {{-1, 0, 0}, {-2, 0, 0}}, 2, 1},
+        {"2d polyline on a flipped plane at an elevation",
+         "0\nPOLYLINE\n8\n0\n62\n3\n66\n1\n10\n0\n20\n0\n30\n2\n70\n0\n210\n0\n220\n0\n230\n-1\n"
+         "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n2\n0\nVERTEX\n8\n0\n10\n1\n20\n0\n30\n2\n0\nSEQEND\n8\n0\n",
+         "polyline", {{0, 0, -2}, {-1, 0, -2}}, 2, 0},
         {"3d solid draws nothing", "0\n3DSOLID\n8\n0\n62\n3\n70\n1\n", "", {}, 0, 0},
     };
 
@@ -501,6 +508,130 @@ TEST(KvGiDraw, PatternHatchDrawsItsLinesInsideTheBoundary)
         }
         const double midX = (l->points[0].x + l->points[1].x) / 2, y = l->points[0].y;
         EXPECT_FALSE(midX > 4 && midX < 6 && y > 4 && y < 6) << "a line over the island";
+    }
+}
+
+TEST(KvGiDraw, ArcsAcrossZeroSweepForward)
+{
+    Drawing d(dxf("0\nARC\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2\n50\n270\n51\n90\n"));
+    ASSERT_EQ(d.status, Kv::eOk);
+    GiRecorder rec;
+    d.drawAll(rec);
+    ASSERT_EQ(rec.ofKind("arc").size(), 1u);
+    const GiEvent& a = *rec.ofKind("arc")[0];
+    EXPECT_NEAR(a.sweep, 3.14159265358979, 1e-9);
+    EXPECT_TRUE(near(a.points[1], {0, -2, 0}));
+}
+
+TEST(KvGiDraw, ThicknessReachesTheTraitsBeforeTheCurve)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"line", "0\nLINE\n8\n0\n39\n5\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"},
+        {"circle", "0\nCIRCLE\n8\n0\n39\n5\n10\n0\n20\n0\n30\n0\n40\n1\n"},
+        {"arc", "0\nARC\n8\n0\n39\n5\n10\n0\n20\n0\n30\n0\n40\n1\n50\n0\n51\n90\n"},
+        {"2d polyline",
+         "0\nPOLYLINE\n8\n0\n39\n5\n66\n1\n10\n0\n20\n0\n30\n0\n70\n0\n"
+         "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n0\nVERTEX\n8\n0\n10\n1\n20\n0\n30\n0\n0\nSEQEND\n8\n0\n"},
+        {"point", "0\nPOINT\n8\n0\n39\n5\n10\n0\n20\n0\n30\n0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing d(dxf(c.body));
+        ASSERT_EQ(d.status, Kv::eOk);
+        GiRecorder rec;
+        d.drawAll(rec);
+        ASSERT_FALSE(rec.events.empty());
+        std::size_t thicknessAt = rec.events.size();
+        std::size_t geometryAt = rec.events.size();
+        for (std::size_t i = 0; i < rec.events.size(); ++i) {
+            if (rec.events[i].kind == "thickness" && rec.events[i].radius == 5.0 && thicknessAt == rec.events.size())
+                thicknessAt = i;
+            if (isGeometry(rec.events[i].kind) && geometryAt == rec.events.size())
+                geometryAt = i;
+        }
+        ASSERT_LT(geometryAt, rec.events.size());
+        EXPECT_LT(thicknessAt, geometryAt);
+        // The curve itself is drawn once, flat: extruding it is the receiver's part.
+        std::size_t shapes = 0;
+        for (const GiEvent& e : rec.events)
+            shapes += isGeometry(e.kind) ? 1 : 0;
+        EXPECT_EQ(shapes, 1u);
+    }
+}
+
+std::string hatchOf(const std::string& loops, int count, bool solid, const std::string& pattern = "")
+{
+    return "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n230\n1\n2\n" +
+           std::string(solid ? "SOLID" : "USER") + "\n70\n" + (solid ? "1" : "0") + "\n71\n0\n91\n" +
+           std::to_string(count) + "\n" + loops + "75\n0\n76\n" + (solid ? "1" : "0") + "\n" + pattern + "98\n0\n";
+}
+
+double filledArea(const GiEvent& s)
+{
+    double area = 0.0;
+    for (std::size_t i = 0; i + 3 < s.faces.size() + 1; i += 4) {
+        const KvGePoint3d& a = s.points.at(static_cast<std::size_t>(s.faces[i + 1]));
+        const KvGePoint3d& b = s.points.at(static_cast<std::size_t>(s.faces[i + 2]));
+        const KvGePoint3d& c = s.points.at(static_cast<std::size_t>(s.faces[i + 3]));
+        area += std::fabs((b - a).crossProduct(c - a).z) / 2;
+    }
+    return area;
+}
+
+TEST(KvGiDraw, SolidHatchBoundariesOfEveryEdgeKind)
+{
+    const std::string lineEdges = "92\n1\n93\n4\n"
+                                  "72\n1\n10\n0\n20\n0\n11\n4\n21\n0\n72\n1\n10\n4\n20\n0\n11\n4\n21\n4\n"
+                                  "72\n1\n10\n4\n20\n4\n11\n0\n21\n4\n72\n1\n10\n0\n20\n4\n11\n0\n21\n0\n97\n0\n";
+    const std::string circleEdge = "92\n1\n93\n1\n72\n2\n10\n0\n20\n0\n40\n2\n50\n0\n51\n360\n73\n1\n97\n0\n";
+    const std::string ellipseEdge =
+        "92\n1\n93\n1\n72\n3\n10\n0\n20\n0\n11\n2\n21\n0\n40\n0.5\n50\n0\n51\n360\n73\n1\n97\n0\n";
+    // A square whose top edge bulges out into a half disc of radius 1.
+    const std::string bulged = "92\n3\n72\n1\n73\n1\n93\n4\n10\n0\n20\n0\n42\n0\n10\n2\n20\n0\n42\n0\n"
+                               "10\n2\n20\n2\n42\n1\n10\n0\n20\n2\n42\n0\n97\n0\n";
+    struct Case {
+        const char* name;
+        std::string loops;
+        int count;
+        double area;
+        double tol;
+    } cases[] = {
+        {"line edges", lineEdges, 1, 16.0, 1e-9},
+        {"circular edge", circleEdge, 1, 3.14159265358979 * 4, 0.05},
+        {"elliptic edge", ellipseEdge, 1, 3.14159265358979 * 2 * 1, 0.05},
+        {"polyline with a bulge", bulged, 1, 4.0 + 3.14159265358979 / 2, 0.02},
+        {"line edges around a circular hole", lineEdges + "92\n0\n93\n1\n72\n2\n10\n2\n20\n2\n40\n1\n50\n0\n51\n360\n73\n1\n97\n0\n",
+         2, 16.0 - 3.14159265358979, 0.05},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing d(dxf(hatchOf(c.loops, c.count, true)));
+        ASSERT_EQ(d.status, Kv::eOk);
+        GiRecorder rec;
+        rec.m_deviation = 0.001;
+        d.drawAll(rec);
+        ASSERT_EQ(rec.ofKind("shell").size(), 1u);
+        EXPECT_NEAR(filledArea(*rec.ofKind("shell")[0]), c.area, c.tol);
+    }
+}
+
+TEST(KvGiDraw, DashedPatternLinesRepeatFromTheirOrigin)
+{
+    // One family along x, one unit apart, dash 1 and gap 1, inside a 10 x 10 square.
+    const std::string pattern = "52\n0\n41\n1\n77\n0\n78\n1\n53\n0\n43\n0\n44\n0.5\n45\n0\n46\n1\n79\n2\n49\n1\n49\n-1\n";
+    Drawing d(dxf(hatchOf(squareLoop(0, 10, 3), 1, false, pattern)));
+    ASSERT_EQ(d.status, Kv::eOk);
+    GiRecorder rec;
+    d.drawAll(rec);
+    const auto dashes = rec.ofKind("polyline");
+    EXPECT_EQ(dashes.size(), 50u);
+    for (const GiEvent* e : dashes) {
+        ASSERT_EQ(e->points.size(), 2u);
+        EXPECT_NEAR(e->points[1].x - e->points[0].x, 1.0, 1e-9);
+        EXPECT_NEAR(std::fmod(e->points[0].x, 2.0), 0.0, 1e-9);
     }
 }
 
