@@ -1530,6 +1530,14 @@ SPEC(KvDbDictionary)
     switch (g.code) {
     case 280: if (!integer(g, v)) return false; e->m_hardOwner = v != 0; return true;
     case 281: return int32(g, e->m_cloning);
+    case 340: {
+        std::uint64_t h = 0;
+        if (!handleOf(g, h))
+            return false;
+        e->m_withDefault = true;
+        fix(e->m_default, h, g.line);
+        return true;
+    }
     case 3:
         e->m_entries.push_back({text(g), {}});
         m_entryHandles.push_back({0, g.line});
@@ -2342,7 +2350,11 @@ bool DxfReader::readObject()
         return true;
     };
     bool ok;
-    if (t == "DICTIONARY" || t == "ACDBDICTIONARYWDFLT") ok = build(static_cast<KvDbDictionary*>(nullptr));
+    if (t == "DICTIONARY" || t == "ACDBDICTIONARYWDFLT") {
+        ok = build(static_cast<KvDbDictionary*>(nullptr));
+        if (ok && t == "ACDBDICTIONARYWDFLT")
+            static_cast<KvDbDictionary*>(obj)->m_withDefault = true;
+    }
     else if (t == "XRECORD") ok = build(static_cast<KvDbXrecord*>(nullptr));
     else if (t == "MATERIAL") ok = build(static_cast<KvDbMaterial*>(nullptr));
     else if (t == "SUN") ok = build(static_cast<KvDbSun*>(nullptr));

@@ -72,6 +72,20 @@ std::u16string dxfDecodeText(std::string_view s)
                 continue;
             }
         }
+        if (c == '^' && i + 1 < s.size()) {
+            // Control characters of ASCII files: "^J" is a line feed, "^ " a caret.
+            char n = s[i + 1];
+            if (n == ' ') {
+                out.push_back(u'^');
+                i += 2;
+                continue;
+            }
+            if (n >= '@' && n <= '_') {
+                out.push_back(static_cast<char16_t>(n - '@'));
+                i += 2;
+                continue;
+            }
+        }
         if (c < 0x80) {
             out.push_back(c);
             ++i;
@@ -133,4 +147,23 @@ std::string dxfNameKey(std::string_view name)
 std::string dxfNameKey(std::u16string_view name)
 {
     return dxfNameKey(dxfUtf8(name));
+}
+
+std::string dxfEncodeText(std::u16string_view text)
+{
+    std::string utf8 = dxfUtf8(text);
+    std::string out;
+    out.reserve(utf8.size());
+    for (char c : utf8) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '^') {
+            out += "^ ";
+        } else if (u < 0x20) {
+            out.push_back('^');
+            out.push_back(static_cast<char>(u + '@'));
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
 }

@@ -41,6 +41,8 @@ private:
     const Entry* find(const char16_t* key) const;
     std::vector<Entry> m_entries; // sorted by key without regard to case
     bool m_hardOwner = false;
+    bool m_withDefault = false; // a dictionary that names a default entry
+    KvDbObjectId m_default;
     int m_cloning = 1;
 };
 
