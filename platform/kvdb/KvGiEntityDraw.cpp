@@ -459,13 +459,14 @@ bool drawBlockReference(const KvDbBlockReference* e, KvGiWorldDraw* wd)
     }
     // Attributes stand in the reference's own coordinates.
     for (const KvDbObjectId& id : e->attributeIds()) {
+        if (wd->regenAbort())
+            return true;
         KvDbAttribute* att = nullptr;
         if (kvdbOpenObject(att, id) != Kv::eOk)
             continue;
-        const bool stop = !att->isInvisible() && wd->geometry().draw(att);
+        if (!att->isInvisible())
+            (void)wd->geometry().draw(att);
         (void)att->close();
-        if (stop)
-            return true;
     }
     return false;
 }
@@ -493,6 +494,12 @@ bool drawBlockContents(KvDbObjectId blockId, KvGiWorldDraw* wd, bool skipAttribu
     t_blockChain.push_back(blockId);
     bool stop = false;
     for (const KvDbObjectId& id : ids) {
+        // The answer of a nested draw says whether it was drawn, not
+        // whether to stop: only an abort of the draw ends the block early.
+        if (wd->regenAbort()) {
+            stop = true;
+            break;
+        }
         KvDbEntity* ent = nullptr;
         if (kvdbOpenObject(ent, id) != Kv::eOk)
             continue;
@@ -501,10 +508,8 @@ bool drawBlockContents(KvDbObjectId blockId, KvGiWorldDraw* wd, bool skipAttribu
         const KvDbAttributeDefinition* def = KvDbAttributeDefinition::cast(ent);
         const bool skip = skipAttributeDefinitions && def && !def->isConstant();
         if (!skip)
-            stop = wd->geometry().draw(ent);
+            (void)wd->geometry().draw(ent);
         (void)ent->close();
-        if (stop)
-            break;
     }
     t_blockChain.pop_back();
     return stop;

@@ -82,7 +82,10 @@ public:
     virtual bool ray(const KvGePoint3d& base, const KvGePoint3d& through) = 0;
     // A lightweight polyline, numSegments segments from fromIndex (0: all).
     virtual bool pline(const KvDbPolyline& polyline, std::uint32_t fromIndex = 0, std::uint32_t numSegments = 0) = 0;
-    // A nested drawable, drawn in the current model coordinates with its own attributes.
+    // A nested drawable, drawn in the current model coordinates with its own
+    // attributes. Unlike the primitives, draw answers whether the drawable
+    // was drawn (true) or left out (false); it is no request to stop, which
+    // a draw object makes through regenAbort.
     virtual bool draw(KvGiDrawable* drawable) = 0;
     // Clip boundaries nest like model transforms; a push answers whether it was taken.
     virtual bool pushClipBoundary(KvGiClipBoundary* boundary) = 0;

@@ -635,4 +635,22 @@ TEST(KvGiDraw, DashedPatternLinesRepeatFromTheirOrigin)
     }
 }
 
+TEST(KvGiDraw, APrimitiveAskingToStopEndsTheEntityButNotTheBlock)
+{
+    // The 2D polyline stops after its first piece; the block goes on with
+    // its next entity, and every pushed transform is popped.
+    const std::string polyline = "0\nPOLYLINE\n8\n0\n66\n1\n10\n0\n20\n0\n30\n0\n70\n0\n"
+                                 "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n42\n1\n0\nVERTEX\n8\n0\n10\n2\n20\n0\n30\n0\n"
+                                 "0\nVERTEX\n8\n0\n10\n2\n20\n2\n30\n0\n0\nSEQEND\n8\n0\n";
+    const std::string blocks =
+        block("Q", "10\n0\n20\n0\n30\n0\n", polyline + "0\nPOINT\n8\n0\n10\n0\n20\n0\n30\n0\n");
+    Drawing d(dxf(insert("Q", "10\n0\n20\n0\n30\n0\n"), blocks));
+    ASSERT_EQ(d.status, Kv::eOk);
+    GiRecorder rec;
+    rec.stopAfter = 1;
+    d.drawAll(rec);
+    EXPECT_EQ(geometryKinds(rec), "push arc points pop");
+    EXPECT_TRUE(rec.stack.empty());
+}
+
 } // namespace

@@ -61,6 +61,7 @@ bool GiRecGeometry::popModelTransform()
 
 GiEvent& GiRecGeometry::add(const char* kind, std::uint32_t n, const KvGePoint3d* p)
 {
+    ++m_rec.primitives;
     GiEvent e;
     e.kind = kind;
     const KvGeMatrix3d m = m_rec.current();
@@ -75,14 +76,14 @@ bool GiRecGeometry::circle(const KvGePoint3d& c, double r, const KvGeVector3d& n
     GiEvent& e = add("circle", 1, &c);
     e.radius = r;
     e.normal = n;
-    return false;
+    return m_rec.stopNow();
 }
 
 bool GiRecGeometry::circle(const KvGePoint3d& a, const KvGePoint3d& b, const KvGePoint3d& c)
 {
     const KvGePoint3d p[3] = {a, b, c};
     add("circle3p", 3, p);
-    return false;
+    return m_rec.stopNow();
 }
 
 bool GiRecGeometry::circularArc(const KvGePoint3d& c, double r, const KvGeVector3d& n, const KvGeVector3d& start,
@@ -93,14 +94,14 @@ bool GiRecGeometry::circularArc(const KvGePoint3d& c, double r, const KvGeVector
     e.radius = r;
     e.normal = n;
     e.sweep = sweep;
-    return false;
+    return m_rec.stopNow();
 }
 
 bool GiRecGeometry::circularArc(const KvGePoint3d& a, const KvGePoint3d& b, const KvGePoint3d& c, KvGiArcType)
 {
     const KvGePoint3d p[3] = {a, b, c};
     add("arc3p", 3, p);
-    return false;
+    return m_rec.stopNow();
 }
 
 bool GiRecGeometry::polyline(std::uint32_t n, const KvGePoint3d* p, const KvGeVector3d* normal, std::intptr_t)
@@ -108,13 +109,13 @@ bool GiRecGeometry::polyline(std::uint32_t n, const KvGePoint3d* p, const KvGeVe
     GiEvent& e = add("polyline", n, p);
     if (normal)
         e.normal = *normal;
-    return false;
+    return m_rec.stopNow();
 }
 
 bool GiRecGeometry::polygon(std::uint32_t n, const KvGePoint3d* p)
 {
     add("polygon", n, p);
-    return false;
+    return m_rec.stopNow();
 }
 
 bool GiRecGeometry::mesh(std::uint32_t rows, std::uint32_t cols, const KvGePoint3d* p, const KvGiEdgeData*,
@@ -123,7 +124,7 @@ bool GiRecGeometry::mesh(std::uint32_t rows, std::uint32_t cols, const KvGePoint
     GiEvent& e = add("mesh", rows * cols, p);
     e.rows = rows;
     e.columns = cols;
-    return false;
+    return m_rec.stopNow();
 }
 
 bool GiRecGeometry::shell(std::uint32_t n, const KvGePoint3d* p, std::uint32_t faceListSize, const std::int32_t* faces,
@@ -140,35 +141,35 @@ bool GiRecGeometry::shell(std::uint32_t n, const KvGePoint3d* p, std::uint32_t f
         }
         e.edgeVisibility.assign(edges->visibility(), edges->visibility() + edgeCount);
     }
-    return false;
+    return m_rec.stopNow();
 }
 
 bool GiRecGeometry::text(const KvGePoint3d& p, const KvGeVector3d&, const KvGeVector3d&, double, double, double,
                          const char16_t* msg)
 {
     add("text", 1, &p).text = msg ? msg : u"";
-    return false;
+    return m_rec.stopNow();
 }
 
 bool GiRecGeometry::text(const KvGePoint3d& p, const KvGeVector3d&, const KvGeVector3d&, const char16_t* msg,
                          std::int32_t, bool, const KvGiTextStyle&)
 {
     add("styledText", 1, &p).text = msg ? msg : u"";
-    return false;
+    return m_rec.stopNow();
 }
 
 bool GiRecGeometry::xline(const KvGePoint3d& a, const KvGePoint3d& b)
 {
     const KvGePoint3d p[2] = {a, b};
     add("xline", 2, p);
-    return false;
+    return m_rec.stopNow();
 }
 
 bool GiRecGeometry::ray(const KvGePoint3d& a, const KvGePoint3d& b)
 {
     const KvGePoint3d p[2] = {a, b};
     add("ray", 2, p);
-    return false;
+    return m_rec.stopNow();
 }
 
 bool GiRecGeometry::pline(const KvDbPolyline& pl, std::uint32_t from, std::uint32_t count)
@@ -181,7 +182,7 @@ bool GiRecGeometry::pline(const KvDbPolyline& pl, std::uint32_t from, std::uint3
     }
     GiEvent& e = add("pline", static_cast<std::uint32_t>(pts.size()), pts.data());
     e.value = static_cast<std::int64_t>(from) * 1000 + count;
-    return false;
+    return m_rec.stopNow();
 }
 
 bool GiRecGeometry::draw(KvGiDrawable* d)
@@ -196,17 +197,18 @@ bool GiRecGeometry::draw(KvGiDrawable* d)
     d->worldDraw(&m_rec);
     if (m_rec.reenterAfterLine && KvDbLine::cast(d))
         draw(m_rec.reenterAfterLine);
-    return false;
+    // Drawn: the answer the system's capture gives for a nested drawable.
+    return true;
 }
 
 bool GiRecGeometry::worldLine(const KvGePoint3d p[2])
 {
     add("worldLine", 2, p);
-    return false;
+    return m_rec.stopNow();
 }
 
 bool GiRecGeometry::polypoint(std::uint32_t n, const KvGePoint3d* p, const KvGeVector3d*, const std::intptr_t*)
 {
     add("points", n, p);
-    return false;
+    return m_rec.stopNow();
 }

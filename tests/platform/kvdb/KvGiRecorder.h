@@ -145,6 +145,10 @@ public:
     double m_deviation = 0.01;
     // Drawn again after every nested line, to lead a block back into itself.
     KvGiDrawable* reenterAfterLine = nullptr;
+    // Primitives drawn so far; from the stopAfter-th on they ask the drawable to stop.
+    std::size_t primitives = 0;
+    std::size_t stopAfter = 0;
+    bool stopNow() const { return stopAfter != 0 && primitives >= stopAfter; }
 
     KvGeMatrix3d current() const { return stack.empty() ? KvGeMatrix3d() : stack.back(); }
     std::vector<const GiEvent*> ofKind(const std::string& kind) const
