@@ -3,6 +3,7 @@
 #include "kvdb/KvDbDatabase.h"
 #include "kvdb/KvDbSymbolTable.h"
 #include "kvdb/KvGiDrawReport.h"
+#include "kvdb/KvRxDictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -651,6 +652,76 @@ TEST(KvGiDraw, APrimitiveAskingToStopEndsTheEntityButNotTheBlock)
     d.drawAll(rec);
     EXPECT_EQ(geometryKinds(rec), "push arc points pop");
     EXPECT_TRUE(rec.stack.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(KvGiDraw, BrokenEntityDataDrawsNothingAndSaysWhy)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* kinds;
+        Kv::ErrorStatus status;
+    } cases[] = {
+        {"spline with too few knots",
+         "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n3\n73\n4\n74\n0\n40\n0\n40\n0\n40\n1\n"
+         "10\n0\n20\n0\n30\n0\n10\n1\n20\n2\n30\n0\n10\n3\n20\n2\n30\n0\n10\n4\n20\n0\n30\n0\n",
+         "", Kv::eInvalidInput},
+        {"spline with falling knots",
+         "0\nSPLINE\n8\n0\n70\n8\n71\n1\n72\n4\n73\n2\n74\n0\n40\n0\n40\n1\n40\n0\n40\n1\n"
+         "10\n0\n20\n0\n30\n0\n10\n3\n20\n4\n30\n0\n",
+         "", Kv::eInvalidInput},
+        {"ellipse without a major axis",
+         "0\nELLIPSE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n0\n21\n0\n31\n0\n40\n0.5\n41\n0\n42\n1\n", "", Kv::eInvalidInput},
+        {"lightweight polyline without vertices", "0\nLWPOLYLINE\n8\n0\n90\n0\n70\n0\n", "pline", Kv::eOk},
+        {"2d polyline with one vertex",
+         "0\nPOLYLINE\n8\n0\n66\n1\n10\n0\n20\n0\n30\n0\n70\n0\n0\nVERTEX\n8\n0\n10\n1\n20\n1\n30\n0\n0\nSEQEND\n8\n0\n", "",
+         Kv::eOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing d(dxf(c.body));
+        ASSERT_EQ(d.status, Kv::eOk);
+        kvgiClearDrawStatus();
+        GiRecorder rec;
+        d.drawAll(rec);
+        EXPECT_EQ(geometryKinds(rec), c.kinds);
+        EXPECT_EQ(kvgiLastDrawStatus(), c.status);
+        kvgiClearDrawStatus();
+    }
+}
+
+TEST(KvGiDraw, GraphicsClassesAreRegisteredUnderTheirParents)
+{
+    kvdbInitLibrary();
+    struct Case {
+        const char16_t* name;
+        KvRxClass* parent;
+    } cases[] = {
+        {u"KvGiWorldDraw", KvGiCommonDraw::desc()},     {u"KvGiViewportDraw", KvGiCommonDraw::desc()},
+        {u"KvGiWorldGeometry", KvGiGeometry::desc()},   {u"KvGiViewportGeometry", KvGiGeometry::desc()},
+        {u"KvGiDrawableTraits", KvGiSubEntityTraits::desc()}, {u"KvGiViewport", nullptr},
+        {u"KvGiContext", nullptr},
+    };
+    KvRxDictionary* dict = static_cast<KvRxDictionary*>(kvrxSysRegistry()->at(u"ClassDictionary"));
+    ASSERT_NE(dict, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+        auto* cls = static_cast<KvRxClass*>(dict->at(c.name));
+        ASSERT_NE(cls, nullptr);
+        if (c.parent) {
+            EXPECT_EQ(cls->myParent(), c.parent);
+        }
+    }
+    // A program's class registered under a graphics class derives from it.
+    KvRxClass* mine = newKvRxClass(u"TestWorldDraw", u"KvGiWorldDraw");
+    kvrxBuildClassHierarchy();
+    EXPECT_TRUE(mine->isDerivedFrom(KvGiWorldDraw::desc()));
+    EXPECT_TRUE(mine->isDerivedFrom(KvGiCommonDraw::desc()));
+    deleteKvRxClass(mine);
 }
 
 } // namespace
