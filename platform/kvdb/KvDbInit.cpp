@@ -4,6 +4,7 @@
 #include "kvdb/KvDbEntities.h"
 #include "kvdb/KvDbMaterial.h"
 #include "kvdb/KvDbSymbolTable.h"
+#include "kvdb/KvGiClasses.h"
 #include "kvdb/KvGiMaterial.h"
 #include "kvdb/KvRxDictionary.h"
 
@@ -172,5 +173,6 @@ void kvdbInitLibrary()
     KvGiMaterialTexture::g_kvrxDesc = newKvRxClass(u"KvGiMaterialTexture", u"KvRxObject");
     KvGiImageFileTexture::g_kvrxDesc = newKvRxClass(u"KvGiImageFileTexture", u"KvGiMaterialTexture");
     KvGiProceduralTexture::g_kvrxDesc = newKvRxClass(u"KvGiProceduralTexture", u"KvGiMaterialTexture");
+    kvgiInitClasses();
     kvrxBuildClassHierarchy();
 }
