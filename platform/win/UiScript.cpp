@@ -34,6 +34,7 @@ bool IsDialogAction(UiActionKind k)
     case UiActionKind::Answer:
     case UiActionKind::ChooseFile:
     case UiActionKind::CancelFile:
+    case UiActionKind::ChooseMenu:
         return false;
     default:
         return true;
@@ -455,6 +456,14 @@ void UiScript::PushCancelFile()
     Push(a);
 }
 
+void UiScript::PushChooseMenu(UINT command)
+{
+    UiAction a;
+    a.kind = UiActionKind::ChooseMenu;
+    a.value = static_cast<int>(command);
+    Push(a);
+}
+
 std::size_t UiScript::Pending()
 {
     Lock lock(Q().mutex);
@@ -517,6 +526,18 @@ std::optional<UiAction> UiScript::TakeForFileDialog()
     return a;
 }
 
+std::optional<UiAction> UiScript::TakeForMenu()
+{
+    Lock lock(Q().mutex);
+    auto& q = Q().actions;
+    if (q.empty() || q.front().kind != UiActionKind::ChooseMenu) {
+        return std::nullopt;
+    }
+    UiAction a = q.front();
+    q.pop_front();
+    return a;
+}
+
 std::size_t UiScript::Record(const UiShown& shown)
 {
     Lock lock(Q().mutex);
@@ -572,7 +593,8 @@ bool UiScript::Act(HWND dialog, const UiAction& a)
     case UiActionKind::Answer:
     case UiActionKind::ChooseFile:
     case UiActionKind::CancelFile:
-        return Refused("a message-box or file answer given to a dialog");
+    case UiActionKind::ChooseMenu:
+        return Refused("a message-box, file or menu answer given to a dialog");
     default:
         break;
     }

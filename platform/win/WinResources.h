@@ -39,8 +39,9 @@ struct ResString
 // One control of a dialog template. The rectangle is in dialog units; the
 // class is a window class name ("Button", "Edit", "Static", "ComboBox",
 // "ListBox", "SysListView32", "SysTabControl32", "RichEdit20A", or a class
-// registered with RegisterClass). The style is the full window style: the
-// template adds nothing (WS_CHILD is implied for every control).
+// registered with RegisterClass). WS_CHILD and WS_VISIBLE are implied for
+// every control, as a resource compiler adds them; a control that starts
+// hidden is hidden by the dialog procedure.
 struct ResControl
 {
     const char* className;
@@ -99,7 +100,8 @@ struct ResBitmap
 };
 
 // Any other resource, found by type and id: registry scripts have the type
-// "REGISTRY" and carry their script text, a type library "TYPELIB".
+// "REGISTRY" and carry their script text with its terminating zero, a type
+// library "TYPELIB".
 struct ResData
 {
     const char* type;
