@@ -65,6 +65,28 @@ public:
 
     IOResult Save(ISave* isave) override
     {
+        switch (saveFault) {
+        case kMixDataAndChunks:
+            isave->BeginChunk(1);
+            isave->Write(&value, sizeof value, nullptr);
+            isave->BeginChunk(2);
+            isave->EndChunk();
+            isave->EndChunk();
+            break;
+        case kLeaveChunkOpen:
+            isave->BeginChunk(1);
+            break;
+        case kCloseTooMany:
+            isave->EndChunk();
+            break;
+        case kDataAfterChunks:
+            isave->BeginChunk(1);
+            isave->EndChunk();
+            isave->Write(&value, sizeof value, nullptr);  // answer ignored on purpose
+            break;
+        default:
+            break;
+        }
         isave->BeginChunk(100);
         ULONG n = 0;
         IOResult r = isave->Write(&value, sizeof value, &n);
@@ -130,6 +152,8 @@ public:
         return r == IO_END ? IO_OK : r;
     }
 
+    enum SaveFault { kNone, kMixDataAndChunks, kLeaveChunkOpen, kCloseTooMany, kDataAfterChunks };
+    int saveFault = kNone;
     std::vector<ReferenceTarget*> refs;
     std::set<ReferenceTarget*> weak;
     int value = 0;
