@@ -4,7 +4,7 @@
 #include "win/WinIni.h"
 #include "win/WinText.h"
 
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <limits>
@@ -128,7 +128,9 @@ long ReadLong(const char* section, const CStr& key, long defaultValue, const CSt
     char buffer[128];
     if (Read(section, key, "", file, buffer) == 0)
         return defaultValue;
-    return Clamp<long>(LeadingInteger(buffer));
+    // long is 32 bits on the platform the files come from; a file keeps
+    // meaning the same number here.
+    return Clamp<std::int32_t>(LeadingInteger(buffer));
 }
 
 float ReadFloat(const char* section, const CStr& key, float defaultValue, const CStr& file)
