@@ -2,7 +2,12 @@
 // a module handle of the test's own, and a fresh folder per test.
 #pragma once
 
+#include "host/Control.h"
+#include "host/Interface.h"
+#include "host/TrackView.h"
+#include "link/GetLinkTable.h"
 #include "link/GetString.h"
+#include "link/IOrloLinkTable.h"
 #include "win/WinResources.h"
 
 #include <gtest/gtest.h>
@@ -82,4 +87,48 @@ public:
 
 private:
     std::filesystem::path m_path;
+};
+
+// A stand-in for the scene's link table: a controller that answers the
+// link-table interface with a registry of the test's own.
+class FakeLinkTable : public Control, public IOrloLinkTable {
+public:
+    explicit FakeLinkTable(FormatRegistry* registry) : m_registry(registry) {}
+    Class_ID ClassID() override { return kLinkTableClassId; }
+    SClass_ID SuperClassID() override { return CTRL_MATRIX3_CLASS_ID; }
+    using Control::SetValue;
+    void GetValue(TimeValue, void*, Interval&, GetSetMethod) override {}
+    void SetValue(TimeValue, void*, int, GetSetMethod) override {}
+    void* GetInterface(ULONG id) override
+    {
+        if (id == kOrloLinkTableInterfaceId)
+            return static_cast<IOrloLinkTable*>(this);
+        return Control::GetInterface(id);
+    }
+    using Animatable::GetInterface;
+    FormatRegistry* GetFormatRegistry() override { return m_registry; }
+
+private:
+    FormatRegistry* m_registry;
+};
+
+// Puts a FakeLinkTable into a fresh scene's track-view tree for the scope.
+class ScopedLinkTable {
+public:
+    explicit ScopedLinkTable(FormatRegistry* registry)
+    {
+        ForgetLinkTable();
+        Interface* ip = GetCOREInterface();
+        ip->ResetScene();
+        ITrackViewNode* node = CreateITrackViewNode(TRUE);
+        ip->GetTrackViewRootNode()->AddNode(node, "Carrow", kLinkTableClassId);
+        node->AddController(new FakeLinkTable(registry), "Carrow_LinkTable", kLinkTableClassId);
+    }
+    ~ScopedLinkTable()
+    {
+        ForgetLinkTable();
+        GetCOREInterface()->ResetScene();
+    }
+    ScopedLinkTable(const ScopedLinkTable&) = delete;
+    ScopedLinkTable& operator=(const ScopedLinkTable&) = delete;
 };

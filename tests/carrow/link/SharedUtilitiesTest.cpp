@@ -135,25 +135,6 @@ TEST(MessageBoxTest, StringBoxesTakeScriptedAnswers)
     UiScript::Reset();
 }
 
-// A stand-in for the scene's link table: a controller that answers the
-// link-table interface.
-class FakeLinkTable : public Control, public IOrloLinkTable {
-public:
-    Class_ID ClassID() override { return kLinkTableClassId; }
-    SClass_ID SuperClassID() override { return CTRL_MATRIX3_CLASS_ID; }
-    using Control::SetValue;
-    void GetValue(TimeValue, void*, Interval&, GetSetMethod) override {}
-    void SetValue(TimeValue, void*, int, GetSetMethod) override {}
-    void* GetInterface(ULONG id) override
-    {
-        if (id == kOrloLinkTableInterfaceId)
-            return static_cast<IOrloLinkTable*>(this);
-        return Control::GetInterface(id);
-    }
-    using Animatable::GetInterface;
-    FormatRegistry* GetFormatRegistry() override { return nullptr; }
-};
-
 TEST(GetLinkTableTest, NullBeforeTheTableThenFoundAndCachedUntilForgotten)
 {
     ForgetLinkTable();
@@ -165,7 +146,7 @@ TEST(GetLinkTableTest, NullBeforeTheTableThenFoundAndCachedUntilForgotten)
     ITrackViewNode* node = CreateITrackViewNode(TRUE);
     ASSERT_TRUE(root->AddNode(node, "Carrow", kLinkTableClassId));
     EXPECT_EQ(GetLinkTable(), nullptr);  // a node without the controller
-    auto* table = new FakeLinkTable;
+    auto* table = new FakeLinkTable(nullptr);
     ASSERT_TRUE(node->AddController(table, "Carrow_LinkTable", kLinkTableClassId));
     IOrloLinkTable* found = GetLinkTable();
     EXPECT_EQ(found, static_cast<IOrloLinkTable*>(table));
