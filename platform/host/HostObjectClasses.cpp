@@ -10,6 +10,7 @@
 #include "host/LinearShape.h"
 #include "host/Lights.h"
 #include "host/MultiMtl.h"
+#include "host/SimpleLeaf.h"
 #include "host/SplineShape.h"
 #include "host/StdMat.h"
 #include "host/TriObject.h"
@@ -48,11 +49,13 @@ private:
     bool m_targeted;
 };
 
-// Built on the first call, kept for the life of the process.
+// Built on the first call, kept for the life of the process: the class
+// directory may still hand them out while other statics are torn down.
 std::vector<ClassDesc*>& Descriptors()
 {
-    static std::vector<ClassDesc*> list = [] {
-        std::vector<ClassDesc*> l;
+    static std::vector<ClassDesc*>* list = [] {
+        auto* lp = new std::vector<ClassDesc*>;
+        auto& l = *lp;
         l.push_back(new HostClassDesc<TriObject>("Editable Mesh", GEOMOBJECT_CLASS_ID, TRIOBJ_CLASS_ID, 1));
         l.push_back(new HostClassDesc<SplineShape>("Editable Spline", SHAPE_CLASS_ID, SPLINESHAPE_CLASS_ID, 1));
         l.push_back(new HostClassDesc<LinearShape>("Linear Shape", SHAPE_CLASS_ID, LINEARSHAPE_CLASS_ID, 0));
@@ -67,12 +70,18 @@ std::vector<ClassDesc*>& Descriptors()
         l.push_back(new GenCameraClassDesc(true));
         l.push_back(new HostClassDesc<GridHelpObject>("Grid", HELPER_CLASS_ID, GRIDHELP_CLASS_ID, 1));
         l.push_back(new HostClassDesc<PointHelpObject>("Point", HELPER_CLASS_ID, POINTHELP_CLASS_ID, 1));
+        // A compound's and a leaf's super class follows what they hold, so
+        // each is known under both families.
+        l.push_back(new HostClassDesc<SimpleComposite>("Composite", GEOMOBJECT_CLASS_ID, SIMPLE_COMPOSITE_CLASS_ID));
+        l.push_back(new HostClassDesc<SimpleComposite>("Composite", SHAPE_CLASS_ID, SIMPLE_COMPOSITE_CLASS_ID));
+        l.push_back(new HostClassDesc<SimpleLeaf>("Leaf", GEOMOBJECT_CLASS_ID, SIMPLE_LEAF_CLASS_ID));
+        l.push_back(new HostClassDesc<SimpleLeaf>("Leaf", SHAPE_CLASS_ID, SIMPLE_LEAF_CLASS_ID));
         l.push_back(new HostClassDesc<StdMat>("Standard", MATERIAL_CLASS_ID, STDMAT_CLASS_ID, 1));
         l.push_back(new HostClassDesc<MultiMtl>("Multi/Sub-Object", MATERIAL_CLASS_ID, MULTIMTL_CLASS_ID, 1));
         l.push_back(new HostClassDesc<BitmapTex>("Bitmap", TEXMAP_CLASS_ID, BMTEX_CLASS_ID, 1));
-        return l;
+        return lp;
     }();
-    return list;
+    return *list;
 }
 
 }  // namespace

@@ -93,6 +93,25 @@ void Interface::SetDefaultsLocked()
     m_hooks.clear();
 }
 
+BOOL HelpSys::help(DWORD command, const char* text)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_requests.push_back({command, text ? text : ""});
+    return TRUE;
+}
+
+std::vector<HelpSys::Request> HelpSys::Requests() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_requests;
+}
+
+void HelpSys::Clear()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_requests.clear();
+}
+
 void Interface::ResetSession()
 {
     {
@@ -101,6 +120,7 @@ void Interface::ResetSession()
     }
     m_log.Clear();
     m_log.SetLogFile({});
+    m_help.Clear();
 }
 
 HWND Interface::GetMainHWnd() const

@@ -7,6 +7,8 @@
 #include "win/WinUiText.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 
@@ -17,13 +19,19 @@ struct Queue
     std::mutex mutex;
     std::deque<UiAction> actions;
     std::vector<UiShown> shown;
+    // One serial per record, never reused, so that a dialog that ends after
+    // a Reset cannot write its result into a newer record.
+    std::vector<std::size_t> serials;
+    std::size_t nextSerial = 1;
     std::vector<std::string> refusals;
 };
 
 Queue& Q()
 {
-    static Queue q;
-    return q;
+    // Never destroyed: windows and threads may still use it while the
+    // process exits.
+    static Queue* q = new Queue;
+    return *q;
 }
 
 using Lock = std::lock_guard<std::mutex>;
@@ -415,6 +423,15 @@ void UiScript::PushSelectTab(int index, int control, UINT dialog)
     Push(a);
 }
 
+void UiScript::PushInspect(std::function<void(HWND)> inspect, UINT dialog)
+{
+    UiAction a;
+    a.kind = UiActionKind::Inspect;
+    a.inspect = std::move(inspect);
+    a.dialog = dialog;
+    Push(a);
+}
+
 void UiScript::PushAccept(UINT dialog)
 {
     UiAction a;
@@ -464,6 +481,203 @@ void UiScript::PushChooseMenu(UINT command)
     Push(a);
 }
 
+namespace {
+
+// Splits off the next blank-separated word.
+std::string NextWord(std::string& rest)
+{
+    const std::size_t b = rest.find_first_not_of(" \t");
+    if (b == std::string::npos) {
+        rest.clear();
+        return std::string();
+    }
+    const std::size_t e = rest.find_first_of(" \t", b);
+    std::string word = rest.substr(b, e == std::string::npos ? std::string::npos : e - b);
+    rest = e == std::string::npos ? std::string() : rest.substr(e);
+    return word;
+}
+
+std::string TextRest(const std::string& rest)
+{
+    const std::size_t b = rest.find_first_not_of(" \t");
+    return b == std::string::npos ? std::string() : rest.substr(b);
+}
+
+bool ParseNumber(const std::string& word, int& out)
+{
+    if (word.empty() || word.size() > 11) {
+        return false;
+    }
+    char* end = nullptr;
+    const long v = std::strtol(word.c_str(), &end, 10);
+    if (*end != 0 || v < INT_MIN || v > INT_MAX) {
+        return false;
+    }
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ParseAnswer(const std::string& word, int& out)
+{
+    static const std::pair<const char*, int> kNames[] = {
+        {"ok", IDOK},         {"cancel", IDCANCEL}, {"abort", IDABORT},       {"retry", IDRETRY},
+        {"ignore", IDIGNORE}, {"yes", IDYES},       {"no", IDNO},             {"tryagain", IDTRYAGAIN},
+        {"continue", IDCONTINUE},
+    };
+    for (const auto& [name, id] : kNames) {
+        if (winui::EqualNoCase(word, name)) {
+            out = id;
+            return true;
+        }
+    }
+    return ParseNumber(word, out);
+}
+
+} // namespace
+
+bool UiScript::PushScriptLine(const std::string& line, std::string& error)
+{
+    error.clear();
+    std::string rest = line;
+    if (!rest.empty() && rest.back() == '\r') {
+        rest.pop_back();
+    }
+    std::string verb = NextWord(rest);
+    if (verb.empty() || verb[0] == '#') {
+        return true;
+    }
+    UiAction a;
+    if (verb[0] == '@') {
+        int id = 0;
+        if (!ParseNumber(verb.substr(1), id) || id <= 0 || id > 0xFFFF) {
+            error = "bad dialog template \"" + verb + "\"";
+            return false;
+        }
+        a.dialog = static_cast<UINT>(id);
+        verb = NextWord(rest);
+    }
+    auto number = [&](int& out, const char* what) {
+        const std::string w = NextWord(rest);
+        if (!ParseNumber(w, out)) {
+            error = std::string("\"") + verb + "\" needs " + what + ", not \"" + w + "\"";
+            return false;
+        }
+        return true;
+    };
+    auto onlyDialog = [&]() {
+        if (a.dialog != 0) {
+            error = "\"" + verb + "\" is not a dialog action";
+            return false;
+        }
+        return true;
+    };
+    if (verb == "click") {
+        a.kind = UiActionKind::Click;
+        if (!number(a.control, "a control id")) {
+            return false;
+        }
+    } else if (verb == "type" || verb == "picktext") {
+        a.kind = verb == "type" ? UiActionKind::Type : UiActionKind::PickText;
+        if (!number(a.control, "a control id")) {
+            return false;
+        }
+        a.text = TextRest(rest);
+        rest.clear();
+    } else if (verb == "pick") {
+        a.kind = UiActionKind::Pick;
+        if (!number(a.control, "a control id") || !number(a.index, "an item index")) {
+            return false;
+        }
+    } else if (verb == "check") {
+        a.kind = UiActionKind::Check;
+        if (!number(a.control, "a control id")) {
+            return false;
+        }
+        const std::string state = NextWord(rest);
+        if (state != "on" && state != "off") {
+            error = "\"check\" needs on or off, not \"" + state + "\"";
+            return false;
+        }
+        a.value = state == "on" ? BST_CHECKED : BST_UNCHECKED;
+    } else if (verb == "tab") {
+        a.kind = UiActionKind::SelectTab;
+        if (!number(a.index, "a tab index")) {
+            return false;
+        }
+        if (!TextRest(rest).empty() && !number(a.control, "a control id")) {
+            return false;
+        }
+    } else if (verb == "key" || verb == "keydown") {
+        a.kind = verb == "key" ? UiActionKind::Key : UiActionKind::KeyDown;
+        if (!number(a.value, "a character code")) {
+            return false;
+        }
+    } else if (verb == "help") {
+        a.kind = UiActionKind::Help;
+        if (!TextRest(rest).empty() && !number(a.control, "a control id")) {
+            return false;
+        }
+    } else if (verb == "accept" || verb == "cancel" || verb == "close") {
+        a.kind = verb == "accept" ? UiActionKind::Accept
+            : verb == "cancel"    ? UiActionKind::Cancel
+                                  : UiActionKind::Close;
+    } else if (verb == "answer") {
+        if (!onlyDialog()) {
+            return false;
+        }
+        a.kind = UiActionKind::Answer;
+        const std::string w = NextWord(rest);
+        if (!ParseAnswer(w, a.value)) {
+            error = "\"answer\" needs a button, not \"" + w + "\"";
+            return false;
+        }
+        const std::string tick = NextWord(rest);
+        if (!tick.empty() && tick != "tick") {
+            error = "unexpected \"" + tick + "\" after the answer";
+            return false;
+        }
+        a.tick = tick == "tick";
+    } else if (verb == "file" || verb == "filetype") {
+        if (!onlyDialog()) {
+            return false;
+        }
+        a.kind = UiActionKind::ChooseFile;
+        a.index = 0;
+        if (verb == "filetype" && (!number(a.index, "a file-type index") || a.index <= 0)) {
+            error = "\"filetype\" needs a positive file-type index";
+            return false;
+        }
+        a.text = TextRest(rest);
+        rest.clear();
+        if (a.text.empty()) {
+            error = "\"" + verb + "\" needs a path";
+            return false;
+        }
+    } else if (verb == "nofile") {
+        if (!onlyDialog()) {
+            return false;
+        }
+        a.kind = UiActionKind::CancelFile;
+    } else if (verb == "menu") {
+        if (!onlyDialog()) {
+            return false;
+        }
+        a.kind = UiActionKind::ChooseMenu;
+        if (!number(a.value, "a command id")) {
+            return false;
+        }
+    } else {
+        error = "unknown action \"" + verb + "\"";
+        return false;
+    }
+    if (!TextRest(rest).empty()) {
+        error = "unexpected \"" + TextRest(rest) + "\" at the end of the line";
+        return false;
+    }
+    Push(a);
+    return true;
+}
+
 std::size_t UiScript::Pending()
 {
     Lock lock(Q().mutex);
@@ -475,6 +689,7 @@ void UiScript::Reset()
     Lock lock(Q().mutex);
     Q().actions.clear();
     Q().shown.clear();
+    Q().serials.clear();
     Q().refusals.clear();
 }
 
@@ -542,7 +757,8 @@ std::size_t UiScript::Record(const UiShown& shown)
 {
     Lock lock(Q().mutex);
     Q().shown.push_back(shown);
-    return Q().shown.size() - 1;
+    Q().serials.push_back(Q().nextSerial);
+    return Q().nextSerial++;
 }
 
 void UiScript::Finish(std::size_t record, INT_PTR result, bool scripted, const std::string& chosenPath,
@@ -550,10 +766,12 @@ void UiScript::Finish(std::size_t record, INT_PTR result, bool scripted, const s
 {
     Lock lock(Q().mutex);
     // Reset may have emptied the records while the dialog ran.
-    if (record >= Q().shown.size()) {
+    const auto& serials = Q().serials;
+    const auto it = std::find(serials.rbegin(), serials.rend(), record);
+    if (it == serials.rend()) {
         return;
     }
-    UiShown& s = Q().shown[record];
+    UiShown& s = Q().shown[static_cast<std::size_t>(serials.rend() - it - 1)];
     s.result = result;
     s.scripted = scripted;
     s.chosenPath = chosenPath;
@@ -581,13 +799,52 @@ bool UiScript::Act(HWND dialog, const UiAction& a)
     case UiActionKind::Close:
         SendMessageA(dialog, WM_CLOSE, 0, 0);
         return true;
-    case UiActionKind::Key: {
+    case UiActionKind::Key:
+    case UiActionKind::KeyDown: {
         HWND target = GetFocus();
         if (target == nullptr || (target != dialog && !IsChild(dialog, target))) {
             target = dialog;
         }
-        SendMessageA(target, WM_KEYDOWN, static_cast<WPARAM>(a.value), 0);
-        SendMessageA(target, WM_CHAR, static_cast<WPARAM>(a.value), 0);
+        if (a.kind == UiActionKind::Key) {
+            SendMessageA(target, WM_CHAR, static_cast<WPARAM>(a.value), 0);
+        } else {
+            SendMessageA(target, WM_KEYDOWN, static_cast<WPARAM>(a.value), 0);
+            if (IsWindow(target)) {
+                SendMessageA(target, WM_KEYUP, static_cast<WPARAM>(a.value), 0);
+            }
+        }
+        return true;
+    }
+    case UiActionKind::Inspect:
+        if (!a.inspect) {
+            return Refused("nothing to inspect with");
+        }
+        try {
+            a.inspect(dialog);
+        } catch (...) {
+            return Refused("the inspection threw");
+        }
+        return true;
+    case UiActionKind::Help: {
+        HWND target = a.control == 0 ? dialog : FindControl(dialog, a.control);
+        if (target == nullptr || !IsWindowVisible(target)) {
+            return Refused("no visible control " + std::to_string(a.control) + " to ask for help");
+        }
+        // The help request carries the nearest context id up the parents.
+        DWORD context = 0;
+        for (HWND h = target; h != nullptr && context == 0; h = GetParent(h)) {
+            context = GetWindowContextHelpId(h);
+            if (h == dialog) {
+                break;
+            }
+        }
+        HELPINFO info{};
+        info.cbSize = sizeof(info);
+        info.iContextType = HELPINFO_WINDOW;
+        info.iCtrlId = target == dialog ? 0 : GetDlgCtrlID(target);
+        info.hItemHandle = target;
+        info.dwContextId = context;
+        SendMessageA(target, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
         return true;
     }
     case UiActionKind::Answer:

@@ -8,8 +8,9 @@
 // automation queue (win/UiScript.h) acts on them as the user.
 //
 // A program change (BM_SETCHECK, CB_SETCURSEL, LB_SETCURSEL, TCM_SETCURSEL)
-// notifies nobody, as on Windows; WM_SETTEXT on an edit field sends
-// EN_CHANGE, and list-view state changes send LVN_ITEMCHANGED. Strings are
+// notifies nobody, as on Windows; WM_SETTEXT on a single-line edit field
+// sends EN_CHANGE (a rich-edit field only with ENM_CHANGE in its event mask),
+// and list-view state changes send LVN_ITEMCHANGED. Strings are
 // UTF-8; the list-view and tab messages are the 8-bit forms.
 #pragma once
 
@@ -105,6 +106,10 @@ inline constexpr UINT EM_LIMITTEXT = 0x00C5;
 inline constexpr UINT EM_SETLIMITTEXT = 0x00C5;
 inline constexpr UINT EM_SETREADONLY = 0x00CF;
 inline constexpr UINT EM_GETLIMITTEXT = 0x00D5;
+// Rich-edit fields tell their parent of changes only when asked to.
+inline constexpr UINT EM_GETEVENTMASK = WM_USER + 59;
+inline constexpr UINT EM_SETEVENTMASK = WM_USER + 69;
+inline constexpr LPARAM ENM_CHANGE = 0x00000001;
 inline constexpr WORD EN_SETFOCUS = 0x0100;
 inline constexpr WORD EN_KILLFOCUS = 0x0200;
 inline constexpr WORD EN_CHANGE = 0x0300;

@@ -28,8 +28,9 @@ struct Menus
 
 Menus& M()
 {
-    static Menus m;
-    return m;
+    // Never destroyed, so that menus freed during exit find it.
+    static Menus* m = new Menus;
+    return *m;
 }
 
 using Lock = std::lock_guard<std::recursive_mutex>;

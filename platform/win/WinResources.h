@@ -15,7 +15,7 @@
 #include <cstddef>
 
 // Resource names: an integer id carried in a pointer, as Windows does it.
-inline constexpr bool IS_INTRESOURCE(const void* p)
+inline bool IS_INTRESOURCE(const void* p)
 {
     return (reinterpret_cast<std::uintptr_t>(p) >> 16) == 0;
 }
@@ -136,7 +136,8 @@ BOOL UnregisterModuleResources(HINSTANCE module);
 // a missing entry, an unknown module or a null buffer. A cut never splits a
 // UTF-8 sequence or a surrogate pair. LoadStringW with bufferMax 0 stores a
 // read-only pointer to the text (UTF-16, zero-terminated here) in the buffer
-// and answers its length.
+// and answers its length; the text stays valid until the module's resources
+// are registered again or unregistered.
 int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int bufferMax);
 int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int bufferMax);
 inline int LoadString(HINSTANCE module, UINT id, LPSTR buffer, int bufferMax)

@@ -112,15 +112,40 @@ inline constexpr WORD WA_CLICKACTIVE = 2;
 inline constexpr WPARAM SC_CLOSE = 0xF060;
 inline constexpr WPARAM SC_CONTEXTHELP = 0xF180;
 
+// Scroll requests (the low word of WM_HSCROLL and WM_VSCROLL).
+inline constexpr WORD SB_LINEUP = 0;
+inline constexpr WORD SB_LINELEFT = 0;
+inline constexpr WORD SB_LINEDOWN = 1;
+inline constexpr WORD SB_LINERIGHT = 1;
+inline constexpr WORD SB_PAGEUP = 2;
+inline constexpr WORD SB_PAGEDOWN = 3;
+inline constexpr WORD SB_THUMBPOSITION = 4;
+inline constexpr WORD SB_THUMBTRACK = 5;
+inline constexpr WORD SB_TOP = 6;
+inline constexpr WORD SB_LEFT = 6;
+inline constexpr WORD SB_BOTTOM = 7;
+inline constexpr WORD SB_RIGHT = 7;
+inline constexpr WORD SB_ENDSCROLL = 8;
+
 // Mouse-key flags of mouse messages.
 inline constexpr WPARAM MK_LBUTTON = 0x0001;
 inline constexpr WPARAM MK_SHIFT = 0x0004;
 inline constexpr WPARAM MK_CONTROL = 0x0008;
 
-// Virtual keys used with WM_KEYDOWN and WM_CHAR.
+// Virtual keys (WM_KEYDOWN) and the characters of the keys that type one
+// (WM_CHAR).
 inline constexpr WPARAM VK_RETURN = 0x0D;
 inline constexpr WPARAM VK_ESCAPE = 0x1B;
 inline constexpr WPARAM VK_TAB = 0x09;
+inline constexpr WPARAM VK_BACK = 0x08;
+inline constexpr WPARAM VK_SPACE = 0x20;
+inline constexpr WPARAM VK_END = 0x23;
+inline constexpr WPARAM VK_HOME = 0x24;
+inline constexpr WPARAM VK_LEFT = 0x25;
+inline constexpr WPARAM VK_UP = 0x26;
+inline constexpr WPARAM VK_RIGHT = 0x27;
+inline constexpr WPARAM VK_DOWN = 0x28;
+inline constexpr WPARAM VK_F1 = 0x70;
 
 // Window styles.
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -380,12 +405,14 @@ inline LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-// The posted-message queue (one per process). PeekMessage with PM_REMOVE
-// takes the oldest message for hwnd (any window when null); PumpMessages
-// delivers what is queued, including what the delivered messages post, up to
-// a bound so that a window that keeps posting cannot hang its caller, and
-// answers the number delivered. Messages to windows destroyed meanwhile are
-// dropped.
+// Posted messages queue up per thread: a message posted to a window waits
+// for the thread that made the window, a message posted to no window for the
+// poster. PeekMessage with PM_REMOVE takes the calling thread's oldest
+// message for hwnd (any window when null); PumpMessages delivers the calling
+// thread's queue, including what the delivered messages post, up to a bound
+// so that a window that keeps posting cannot hang its caller, then paints
+// that thread's marked windows, and answers the number delivered. Messages
+// to windows destroyed meanwhile are dropped.
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg);
 LRESULT DispatchMessageA(const MSG* msg);
 BOOL TranslateMessage(const MSG* msg);

@@ -137,24 +137,74 @@ TEST_F(HoldTest, TargetDroppedInsideAHoldLivesUntilItsUndoRecordGoes)
     owner->ReplaceReference(0, t);
     watcher->weak.insert(t);
     watcher->ReplaceReference(0, t);
+
+    auto* child = new Item(4);
+    t->ReplaceReference(0, child);
+    struct Walk : DependentEnumProc {
+        std::vector<int> seen;
+        int proc(ReferenceMaker* m) override
+        {
+            seen.push_back(static_cast<Item*>(m)->value);
+            return DEP_ENUM_CONTINUE;
+        }
+    };
     const int live = Item::Live();
 
     theHold.Begin();
     owner->DeleteReference(0);
     theHold.Accept("Delete");
-    EXPECT_EQ(Item::Live(), live);  // kept for undo
+    EXPECT_EQ(Item::Live(), live);  // kept for undo, with its own references
     EXPECT_TRUE(t->TestAFlag(A_IS_DELETED));
+    EXPECT_EQ(t->GetReference(0), child);
+    // Walks and messages pass it over.
+    Walk walk;
+    child->DoEnumDependents(&walk);
+    EXPECT_EQ(walk.seen, (std::vector<int>{4}));
+    child->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+    EXPECT_FALSE(t->Heard(REFMSG_CHANGE, child));
 
     ASSERT_TRUE(theHold.Undo());
     EXPECT_EQ(owner->GetReference(0), t);
     EXPECT_FALSE(t->TestAFlag(A_IS_DELETED));
+    Walk again;
+    child->DoEnumDependents(&again);
+    EXPECT_EQ(again.seen, (std::vector<int>{4, 3, 2, 1}));  // the owner began again last
     ASSERT_TRUE(theHold.Redo());
     EXPECT_EQ(owner->GetReference(0), nullptr);
+    EXPECT_EQ(t->GetReference(0), child);
 
     theHold.ClearUndoBuffer();
-    EXPECT_EQ(Item::Live(), live - 1);
+    EXPECT_EQ(Item::Live(), live - 2);
     EXPECT_TRUE(watcher->Heard(REFMSG_TARGET_DELETED, t));
     EXPECT_EQ(watcher->GetReference(0), nullptr);
+}
+
+TEST_F(HoldTest, CancelBringsBackADeletedTargetWithItsLinks)
+{
+    Item* owner = Root(1);
+    Item* watcher = Root(2);
+    auto* t = new Item(3);
+    auto* child = new Item(4);
+    owner->ReplaceReference(0, t);
+    watcher->weak.insert(t);
+    watcher->ReplaceReference(2, t);
+    t->ReplaceReference(1, child);
+    const int live = Item::Live();
+
+    theHold.Begin();
+    t->DeleteMe();
+    EXPECT_TRUE(watcher->Heard(REFMSG_TARGET_DELETED, t));
+    EXPECT_EQ(owner->GetReference(0), nullptr);
+    EXPECT_EQ(watcher->GetReference(2), nullptr);
+    EXPECT_EQ(Item::Live(), live);  // the hold still needs them
+    theHold.Cancel();
+
+    EXPECT_EQ(owner->GetReference(0), t);
+    EXPECT_EQ(watcher->GetReference(2), t);
+    EXPECT_EQ(t->GetReference(1), child);
+    EXPECT_EQ(t->NumDependents(), 2);
+    EXPECT_FALSE(t->TestAFlag(A_IS_DELETED));
+    EXPECT_EQ(Item::Live(), live);
 }
 
 TEST_F(HoldTest, NothingIsRecordedOutsideAHoldOrWhileSuspended)
@@ -186,7 +236,7 @@ TEST_F(HoldTest, NestedHoldsCancelOnlyTheirOwnPart)
     theHold.Put(new Probe(&log, "inner2", 11));
     EXPECT_EQ(theHold.Size(), 23);
     theHold.Cancel();
-    EXPECT_EQ(log, (std::vector<std::string>{"restore inner2", "restore inner1", "free inner2", "free inner1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"restore inner2 no-undo", "restore inner1 no-undo", "free inner2", "free inner1"}));
     EXPECT_TRUE(theHold.Holding());
     log.clear();
     theHold.Begin();

@@ -233,6 +233,9 @@ TEST_F(InterfaceTest, HooksAndRedrawsAreRecorded)
     ip->EnableAccelerators();
     EXPECT_TRUE(ip->AcceleratorsEnabled());
     GetCOREInterface7()->EndImportOperation();
+    EXPECT_TRUE(ip->GetHelpSys()->help(9, "help/Carrow.chm"));
+    ASSERT_EQ(ip->GetHelpSys()->Requests().size(), 1u);
+    EXPECT_EQ(ip->GetHelpSys()->Requests()[0].text, "help/Carrow.chm");
     EXPECT_EQ(ip->CompleteRedrawCount(), 1);
     EXPECT_EQ(ip->RedrawCount(), 2);
     EXPECT_EQ(ip->HookCalls(), (std::vector<std::string>{"RefreshMacroButtons", "DisableAccelerators",

@@ -259,6 +259,30 @@ TEST_F(ReferenceTest, CloneKeepsSharedTargetsShared)
     copy->DeleteMe();
 }
 
+TEST_F(ReferenceTest, AssetEnumerationReachesEachObjectOnce)
+{
+    struct Files : AssetEnumCallback {
+        std::vector<std::string> paths;
+        void RecordAsset(const char* path) override { paths.push_back(path); }
+    } files;
+    Item* root = Root(1);
+    auto* left = new Item(2);
+    auto* right = new Item(3);
+    auto* shared = new Item(4);
+    root->name = "site.dxf";
+    left->name = "left.dwg";
+    shared->name = "shared.dwg";
+    root->ReplaceReference(0, left);
+    root->ReplaceReference(1, right);
+    left->ReplaceReference(0, shared);
+    right->ReplaceReference(0, shared);
+    shared->weak.insert(root);
+    shared->ReplaceReference(0, root);  // a loop back to the start
+    root->EnumAuxFiles(files, 0);
+    EXPECT_EQ(files.paths, (std::vector<std::string>{"site.dxf", "left.dwg", "shared.dwg"}));
+    shared->DeleteReference(0);
+}
+
 TEST_F(ReferenceTest, AppDataByKeyOnAnyAnimatable)
 {
     Item* item = Root();
@@ -279,6 +303,31 @@ TEST_F(ReferenceTest, AppDataByKeyOnAnyAnimatable)
     EXPECT_TRUE(item->RemoveAppDataChunk(other, REF_TARGET_CLASS_ID, 0));
     EXPECT_FALSE(item->RemoveAppDataChunk(other, REF_TARGET_CLASS_ID, 0));
     EXPECT_EQ(item->NumAppDataChunks(), 2);
+}
+
+// A singleton that the host may "delete" but that stays, as a table that
+// lives as long as the process does.
+class Keeper : public Item {
+public:
+    void DeleteThis() override { ClearAFlag(A_IS_DELETED); }
+};
+
+TEST_F(ReferenceTest, ObjectThatKeepsItselfSurvivesItsDeletion)
+{
+    Item* owner = Root(1);
+    Keeper keeper;
+    auto* child = new Item(5);
+    keeper.ReplaceReference(0, child);
+    owner->ReplaceReference(0, &keeper);
+    const int live = Item::Live();
+    owner->DeleteReference(0);
+    EXPECT_FALSE(keeper.TestAFlag(A_IS_DELETED));
+    EXPECT_EQ(keeper.NumRefs(), 1);
+    EXPECT_EQ(keeper.GetReference(0), nullptr);  // it let go of what it held
+    EXPECT_EQ(Item::Live(), live - 1);
+    owner->ReplaceReference(0, &keeper);  // and can be used again
+    EXPECT_EQ(keeper.NumDependents(), 1);
+    owner->DeleteReference(0);
 }
 
 TEST_F(ReferenceTest, FlagsAndBaseAnswers)

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -186,7 +188,7 @@ TEST_F(SceneFileTest, PostLoadStepsRunByPriorityAfterEverythingIsConnected)
             log->push_back(std::to_string(item->value) + "@" + std::to_string(priority)
                            + (item->value == 1 && item->patched == item->GetReference(2) ? " patched" : ""));
             if (spawn)
-                iload->RegisterPostLoadCallback(new Step(log, item, 1, false));
+                iload->RegisterPostLoadCallback(new Step(log, item, 9, false), 1);
             delete this;
         }
     };
@@ -198,13 +200,52 @@ TEST_F(SceneFileTest, PostLoadStepsRunByPriorityAfterEverythingIsConnected)
         const int priority = item->value == 3 ? 2 : (item->value == 5 ? 8 : 5);
         iload->RegisterPostLoadCallback(new Step(&log, item, priority, item->value == 2));
     };
+    // 2's step registers one whose own priority (9) is overridden by 1, so
+    // it runs next.
     const SceneLoadResult r = LoadSceneFromBuffer(bytes.data(), bytes.size(), directory);
     Item::OnLoadHook() = nullptr;
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.obsolete);
     auto* loaded = Own(static_cast<Item*>(r.roots[0]));
     Own(static_cast<Item*>(static_cast<Item*>(loaded->GetReference(2))->patched));
-    EXPECT_EQ(log, (std::vector<std::string>{"3@2", "1@5 patched", "2@5", "2@1", "4@5", "5@8"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"3@2", "1@5 patched", "2@5", "2@9", "4@5", "5@8"}));
+}
+
+TEST_F(SceneFileTest, SavedReferenceIndicesAreRemappedOnLoad)
+{
+    Item* root = Own(new Item(1));
+    root->ReplaceReference(0, new Item(2));
+    root->ReplaceReference(1, new Item(3));
+    const std::vector<std::uint8_t> bytes = Save({root});
+    // An older layout kept slot 0 for something else: saved i goes to i + 1.
+    Item::OnLoadHook() = [](Item* item, ILoad*) { item->refShift = item->value == 1 ? 1 : 0; };
+    const SceneLoadResult r = LoadSceneFromBuffer(bytes.data(), bytes.size(), directory);
+    ASSERT_TRUE(r.ok) << r.error;
+    auto* loaded = Own(static_cast<Item*>(r.roots[0]));
+    EXPECT_EQ(Describe(loaded), "1[- 2 3]");
+}
+
+TEST_F(SceneFileTest, TargetsDeletedButKeptForUndoAreNotSaved)
+{
+    Item* root = Own(new Item(1));
+    auto* gone = new Item(2);
+    root->ReplaceReference(0, gone);
+    theHold.Begin();
+    root->DeleteReference(0);
+    theHold.Accept("Delete");
+    root->weak.insert(gone);
+    root->ReplaceReference(1, gone);  // a weak reference alone keeps nothing alive
+    std::vector<std::uint8_t> bytes;
+    const SceneSaveResult saved = SaveSceneToBuffer({root}, bytes);
+    ASSERT_TRUE(saved.ok) << saved.error;
+    EXPECT_EQ(saved.targetCount, 1);
+    const SceneLoadResult r = LoadSceneFromBuffer(bytes.data(), bytes.size(), directory);
+    ASSERT_TRUE(r.ok) << r.error;
+    auto* loaded = Own(static_cast<Item*>(r.roots[0]));
+    EXPECT_EQ(loaded->GetReference(0), nullptr);
+    EXPECT_EQ(loaded->GetReference(1), nullptr);
+    root->DeleteReference(1);
+    theHold.ClearUndoBuffer();
 }
 
 TEST_F(SceneFileTest, TruncatedFileIsRefusedAndLeavesNothingBehind)
@@ -222,6 +263,21 @@ TEST_F(SceneFileTest, TruncatedFileIsRefusedAndLeavesNothingBehind)
         ASSERT_EQ(Item::Live(), live);
     }
     EXPECT_EQ(Describe(root), before);
+}
+
+TEST_F(SceneFileTest, ObjectThatThrowsWhileLoadingFailsTheLoadCleanly)
+{
+    Item* root = BuildGraph();
+    const std::vector<std::uint8_t> bytes = Save({root});
+    const int live = Item::Live();
+    Item::OnLoadHook() = [](Item* item, ILoad*) {
+        if (item->value == 3)
+            throw std::runtime_error("broken block");
+    };
+    const SceneLoadResult r = LoadSceneFromBuffer(bytes.data(), bytes.size(), directory);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("broken block"), std::string::npos) << r.error;
+    EXPECT_EQ(Item::Live(), live);
 }
 
 TEST_F(SceneFileTest, CorruptFieldsAreRefused)
@@ -265,6 +321,41 @@ TEST_F(SceneFileTest, CorruptFieldsAreRefused)
         EXPECT_FALSE(r.ok);
         EXPECT_FALSE(r.error.empty());
         EXPECT_EQ(Item::Live(), live);
+    }
+}
+
+TEST_F(SceneFileTest, RandomlyDamagedFilesLoadOrFailCleanly)
+{
+    Item* root = BuildGraph();
+    const std::vector<std::uint8_t> good = Save({root});
+    std::mt19937 rng(20261231);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<std::uint8_t> bad = good;
+        const int flips = 1 + static_cast<int>(rng() % 3);
+        for (int f = 0; f < flips; ++f)
+            bad[rng() % bad.size()] ^= static_cast<std::uint8_t>(1 + rng() % 255);
+        const std::set<Item*> before = Item::All();
+        const SceneLoadResult r = LoadSceneFromBuffer(bad.data(), bad.size(), directory);
+        if (!r.ok) {
+            EXPECT_FALSE(r.error.empty());
+            ASSERT_EQ(Item::All(), before) << "round " << round;
+            continue;
+        }
+        for (ReferenceTarget* t : r.roots) {
+            if (t != nullptr)
+                t->DeleteMe();
+        }
+        // A damaged id may have made a loose item a back-patch target.
+        for (;;) {
+            Item* extra = nullptr;
+            for (Item* i : Item::All()) {
+                if (before.count(i) == 0)
+                    extra = i;
+            }
+            if (extra == nullptr)
+                break;
+            extra->DeleteMe();
+        }
     }
 }
 
@@ -342,6 +433,18 @@ TEST_F(SceneFileTest, FilesRoundTripAndMissingFilesAnswerAnError)
     const SceneLoadResult missing = LoadSceneFile((dir + "/no-such.scene").c_str(), directory);
     EXPECT_FALSE(missing.ok);
     EXPECT_NE(missing.error.find("no-such.scene"), std::string::npos);
+
+    // A save that cannot be written leaves the file that was there alone.
+    static_cast<Item*>(root->GetReference(3))->saveFault = Item::kLeaveChunkOpen;
+    EXPECT_FALSE(SaveSceneFile(path.c_str(), {root}).ok);
+    const SceneLoadResult still = LoadSceneFile(path.c_str(), directory);
+    ASSERT_TRUE(still.ok) << still.error;
+    auto* kept = Own(static_cast<Item*>(still.roots[0]));
+    Own(static_cast<Item*>(static_cast<Item*>(kept->GetReference(2))->patched));
+    EXPECT_EQ(Describe(kept), Describe(root));
+    const SceneSaveResult nowhere = SaveSceneFile((dir + "/no-such-dir/x.scene").c_str(), {kept});
+    EXPECT_FALSE(nowhere.ok);
+    EXPECT_NE(nowhere.error.find("no-such-dir"), std::string::npos);
     std::remove(path.c_str());
 }
 

@@ -3,6 +3,7 @@
 // pointer, and a record of the messages it hears.
 #pragma once
 
+#include "host/AssetEnum.h"
 #include "host/ClassDesc.h"
 #include "host/ILoad.h"
 #include "host/ISave.h"
@@ -25,8 +26,23 @@ public:
         return live;
     }
 
-    explicit Item(int v = 0) : value(v) { ++Live(); }
-    ~Item() override { --Live(); }
+    // Every item alive, so a test can free what a load left behind.
+    static std::set<Item*>& All()
+    {
+        static std::set<Item*> all;
+        return all;
+    }
+
+    explicit Item(int v = 0) : value(v)
+    {
+        ++Live();
+        All().insert(this);
+    }
+    ~Item() override
+    {
+        --Live();
+        All().erase(this);
+    }
 
     Class_ID ClassID() override { return kItemClassID; }
     SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
@@ -44,6 +60,7 @@ public:
             refs.resize(static_cast<std::size_t>(i) + 1, nullptr);
         refs[static_cast<std::size_t>(i)] = t;
     }
+    int RemapRefOnLoad(int iref) override { return iref + refShift; }
     BOOL IsRealDependency(ReferenceTarget* t) override { return weak.count(t) == 0 ? TRUE : FALSE; }
 
     RefResult NotifyRefChanged(const Interval&, RefTargetHandle target, PartID&, RefMessage message) override
@@ -52,6 +69,13 @@ public:
         if (onNotify)
             return onNotify(this, message, target);
         return answer;
+    }
+
+    void EnumAuxFiles(AssetEnumCallback& assetEnum, DWORD flags) override
+    {
+        if (!name.empty())
+            assetEnum.RecordAsset(name.c_str());
+        ReferenceTarget::EnumAuxFiles(assetEnum, flags);
     }
 
     ReferenceTarget* Clone(RemapDir& remap) override
@@ -154,6 +178,7 @@ public:
 
     enum SaveFault { kNone, kMixDataAndChunks, kLeaveChunkOpen, kCloseTooMany, kDataAfterChunks };
     int saveFault = kNone;
+    int refShift = 0;  // set while loading to move saved references up
     std::vector<ReferenceTarget*> refs;
     std::set<ReferenceTarget*> weak;
     int value = 0;

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -109,6 +110,11 @@ TEST_F(WinWindow, PostedMessagesWaitForThePump)
     EXPECT_TRUE(PostMessageA(gone, WM_USER + 1, 2, 0));
     EXPECT_TRUE(PostMessageA(child, WM_USER + 1, 3, 0));
     EXPECT_TRUE(g_log.empty());
+    // Another thread's pump leaves messages for this thread's windows alone.
+    int elsewhere = -1;
+    std::thread other([&] { elsewhere = PumpMessages(); });
+    other.join();
+    EXPECT_EQ(elsewhere, 0);
     DestroyWindow(gone);
     g_log.clear();
     EXPECT_EQ(PumpMessages(), 3);
@@ -154,6 +160,11 @@ TEST_F(WinWindow, StateTextAndGeometry)
     WCHAR wide[16];
     EXPECT_EQ(GetWindowTextW(child, wide, 16), 5);
     EXPECT_EQ(std::u16string(wide), u"Gr\u00FC\u00DFe");
+
+    // Broken UTF-8 reads back as replacement characters, never as garbage.
+    SetWindowTextA(child, "a\xC3(\xFF");
+    EXPECT_EQ(GetWindowTextW(child, wide, 16), 4);
+    EXPECT_EQ(std::u16string(wide), u"a\uFFFD(\uFFFD");
 
     RECT r{};
     ASSERT_TRUE(GetWindowRect(child, &r));
