@@ -4,6 +4,7 @@
 #include "win/WinIni.h"
 #include "win/WinText.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -138,9 +139,11 @@ float ReadFloat(const char* section, const CStr& key, float defaultValue, const 
     char buffer[128];
     if (Read(section, key, "", file, buffer) == 0)
         return defaultValue;
-    // strtof narrows with the range rules of float, so a huge value becomes
-    // an infinity instead of an undefined conversion.
-    return std::strtof(buffer, nullptr);
+    // strtof narrows with the range rules of float; a value that is not a
+    // finite float (an overflow, "inf", "nan") would poison every length
+    // derived from it, so it reads as the default, as a missing key does.
+    const float value = std::strtof(buffer, nullptr);
+    return std::isfinite(value) ? value : defaultValue;
 }
 
 CStr ReadString(const char* section, const CStr& key, const CStr& defaultValue, const CStr& file)

@@ -37,7 +37,8 @@ int ReadBool(const char* section, const CStr& key, int defaultValue, const CStr&
 // type's range are clamped.
 int ReadInt(const char* section, const CStr& key, int defaultValue, const CStr& file);
 long ReadLong(const char* section, const CStr& key, long defaultValue, const CStr& file);
-// Leading numeric text; none gives 0.
+// Leading numeric text; none gives 0. A value that is not a finite float
+// gives the default.
 float ReadFloat(const char* section, const CStr& key, float defaultValue, const CStr& file);
 CStr ReadString(const char* section, const CStr& key, const CStr& defaultValue, const CStr& file);
 

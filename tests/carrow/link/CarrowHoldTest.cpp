@@ -80,7 +80,6 @@ TEST_F(CarrowHoldTest, NestedSentriesBeginTheHostHoldOnceAndTheOuterAcceptsIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        theHold.ClearUndoBuffer();
         Value v;
         {
             CarrowHoldSentry outer;
@@ -109,6 +108,7 @@ TEST_F(CarrowHoldTest, NestedSentriesBeginTheHostHoldOnceAndTheOuterAcceptsIt)
             ASSERT_TRUE(theHold.Undo());
             EXPECT_EQ(v.now, 0);  // one entry takes the whole operation back
         }
+        theHold.ClearUndoBuffer();  // the entries name v
     }
 }
 
@@ -177,6 +177,7 @@ TEST_F(CarrowHoldTest, ExhaustedMemoryLeavesNoPartialEntryAndTheNextOperationRec
         sentry.Accept("Carrow Reload");
     }
     EXPECT_EQ(theHold.NumUndoEntries(), 1);
+    theHold.ClearUndoBuffer();
 }
 
 TEST_F(CarrowHoldTest, SuspendAndResumeCountOnlyTheirOwnHostSuspensions)

@@ -87,6 +87,11 @@ TEST_F(IniHelperTest, NumbersTakeLeadingTextAndDefaultsOnlyWhenEmpty)
         EXPECT_EQ(IniHelper::ReadLong("S", "N", 42, m_file), static_cast<long>(c.asInt));
         EXPECT_FLOAT_EQ(IniHelper::ReadFloat("S", "N", 4.5f, m_file), c.asFloat);
     }
+    for (const char* notFinite : {"1e999", "inf", "-nan"}) {
+        SCOPED_TRACE(notFinite);
+        Store("N", notFinite);
+        EXPECT_EQ(IniHelper::ReadFloat("S", "N", 4.5f, m_file), 4.5f);
+    }
     IniHelper::WriteInt("S", "I", -3, m_file);
     IniHelper::WriteLong("S", "L", 123456, m_file);
     IniHelper::WriteFloat("S", "F", 0.25f, m_file);
