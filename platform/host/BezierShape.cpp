@@ -166,6 +166,20 @@ void BezierShape::MakePolyShape(PolyShape& shape, int stepCount, bool opt) const
     shape.InvalidateGeomCache();
 }
 
+void BezierShape::Render(GraphicsWindow* gw) const
+{
+    PolyShape lines;
+    MakePolyShape(lines);
+    lines.Render(gw);
+}
+
+bool BezierShape::Select(GraphicsWindow* gw, const HitRegion* hr, bool abortOnHit) const
+{
+    PolyShape lines;
+    MakePolyShape(lines);
+    return lines.Select(gw, hr, abortOnHit);
+}
+
 void BezierShape::OrganizeCurves(TimeValue t, ShapeHierarchy* hier) const
 {
     PolyShape lines;

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+class GraphicsWindow;
+class HitRegion;
 class PolyShape;
 
 class BezierShape {
@@ -46,6 +48,13 @@ public:
     Spline3D* AddSpline(Spline3D* spline);
     bool InsertSpline(Spline3D* spline, int where);
     bool DeleteSpline(int i);
+    // Room for n splines without moving the ones held (the count stays).
+    void Reserve(int n) { if (n > 0) splines.reserve(static_cast<std::size_t>(n)); }
+
+    // Draws (and hit-tests) the splines through their lines at this shape's
+    // steps, as PolyShape::Render and Select do.
+    void Render(GraphicsWindow* gw) const;
+    bool Select(GraphicsWindow* gw, const HitRegion* hr, bool abortOnHit = false) const;
 
     void Transform(const Matrix3& tm);
     void InvalidateGeomCache();

@@ -73,6 +73,10 @@ private:
     std::string m_s;
 };
 
+// Text on the left compares as text too, not as pointers.
+inline bool operator==(const char* a, const CStr& b) { return b == a; }
+inline bool operator!=(const char* a, const CStr& b) { return b != a; }
+
 template <>
 struct std::hash<CStr> {
     std::size_t operator()(const CStr& s) const noexcept { return std::hash<std::string>()(s.str()); }

@@ -169,8 +169,6 @@ void Matrix3::PreScale(const Point3& s) { *this = ScaleMatrix(s) * *this; }
 
 bool Matrix3::Invert()
 {
-    if ((m_flags & MAT_IDENT) == MAT_IDENT)
-        return true;
     const double det = Det3(*this);
     double scale = 1.0;
     for (int r = 0; r < 3; ++r)
@@ -223,8 +221,6 @@ void Matrix3::Orthogonalize()
 
 Point3 Matrix3::PointTransform(const Point3& p) const
 {
-    if ((m_flags & MAT_IDENT) == MAT_IDENT)
-        return p;
     return Point3(p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
                   p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
                   p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]);
@@ -239,10 +235,6 @@ Point3 Matrix3::VectorTransform(const Point3& v) const
 
 Matrix3 Matrix3::operator*(const Matrix3& b) const
 {
-    if ((m_flags & MAT_IDENT) == MAT_IDENT)
-        return b;
-    if ((b.m_flags & MAT_IDENT) == MAT_IDENT)
-        return *this;
     Matrix3 r;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 3; ++j) {
@@ -369,7 +361,7 @@ bool DecomposeMatrix(const Matrix3& m, Point3& trans, Matrix3& rot, Point3& scal
     return true;
 }
 
-void MatrixFromNormal(const Point3& normal, Matrix3& mat)
+void ArbAxis(const Point3& normal, Matrix3& mat)
 {
     const Point3 n = normal.Normalize();
     if (n.LengthSquared() == 0.0f) {

@@ -3,7 +3,8 @@
 // and A * B applies A first, then B. The flags word records which parts are
 // known to be the identity (POS_IDENT, ROT_IDENT, SCL_IDENT); every operation
 // here keeps it true, and ValidateFlags recomputes it from the numbers after
-// the rows were written directly. Rotations are right-handed: a positive
+// the rows were written directly. The arithmetic never trusts the flags, so a
+// matrix whose rows were written without ValidateFlags still computes right. Rotations are right-handed: a positive
 // angle turns counter-clockwise when seen from the positive axis.
 //
 // The memory layout is the saved form: twelve floats row by row, then the
@@ -116,4 +117,6 @@ bool DecomposeMatrix(const Matrix3& m, Point3& trans, Matrix3& rot, Point3& scal
 // The CAD arbitrary-axis frame of a normal: when |Nx| and |Ny| are both below
 // 1/64 the x axis is Wy x N, otherwise Wz x N, normalised; y = N x x; z = N
 // normalised; no translation. A zero normal gives the identity.
-void MatrixFromNormal(const Point3& normal, Matrix3& mat);
+void ArbAxis(const Point3& normal, Matrix3& mat);
+// The host's frame of a normal, which is the same arbitrary-axis frame.
+inline void MatrixFromNormal(const Point3& normal, Matrix3& mat) { ArbAxis(normal, mat); }

@@ -1,9 +1,12 @@
 #include "host/Mesh.h"
 
+#include "host/GraphicsWindow.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <map>
+#include <new>
 #include <numeric>
 #include <utility>
 
@@ -67,11 +70,21 @@ Mesh::Mesh()
 bool Mesh::setNumVerts(int n, bool keep)
 {
     n = std::max(n, 0);
-    if (!keep)
-        verts.assign(static_cast<std::size_t>(n), Point3());
-    else
-        verts.resize(static_cast<std::size_t>(n));
-    vertSel.SetSize(n, keep);
+    try {
+        std::vector<Point3> next;
+        if (keep) {
+            next.reserve(static_cast<std::size_t>(n));
+            next.assign(verts.begin(), verts.begin() + std::min<std::ptrdiff_t>(n, getNumVerts()));
+        }
+        next.resize(static_cast<std::size_t>(n));
+        BitArray sel = vertSel;
+        sel.SetSize(n, keep);
+        verts = std::move(next);
+        vertSel = std::move(sel);
+    } catch (const std::bad_alloc&) {
+        // Out of memory: the mesh stays as it was.
+        return false;
+    }
     InvalidateGeomCache();
     return true;
 }
@@ -79,18 +92,30 @@ bool Mesh::setNumVerts(int n, bool keep)
 bool Mesh::setNumFaces(int n, bool keep)
 {
     n = std::max(n, 0);
-    if (!keep)
-        faces.assign(static_cast<std::size_t>(n), Face());
-    else
-        faces.resize(static_cast<std::size_t>(n));
-    faceSel.SetSize(n, keep);
-    for (MeshMap& map : m_maps)
-        if (map.support) {
-            if (!keep)
-                map.tf.assign(static_cast<std::size_t>(n), TVFace());
-            else
-                map.tf.resize(static_cast<std::size_t>(n));
+    try {
+        std::vector<Face> next;
+        if (keep) {
+            next.reserve(static_cast<std::size_t>(n));
+            next.assign(faces.begin(), faces.begin() + std::min<std::ptrdiff_t>(n, getNumFaces()));
         }
+        next.resize(static_cast<std::size_t>(n));
+        std::vector<MeshMap> maps = m_maps;
+        for (MeshMap& map : maps)
+            if (map.support) {
+                if (!keep)
+                    map.tf.assign(static_cast<std::size_t>(n), TVFace());
+                else
+                    map.tf.resize(static_cast<std::size_t>(n));
+            }
+        BitArray sel = faceSel;
+        sel.SetSize(n, keep);
+        faces = std::move(next);
+        m_maps = std::move(maps);
+        faceSel = std::move(sel);
+    } catch (const std::bad_alloc&) {
+        // Out of memory: the mesh stays as it was.
+        return false;
+    }
     InvalidateTopologyCache();
     return true;
 }
@@ -143,8 +168,8 @@ void Mesh::setMapSupport(int ch, bool support)
 
 MeshMap& Mesh::Map(int ch)
 {
-    if (ch >= getNumMaps())
-        setNumMaps(std::min(ch + 1, MAX_MESHMAPS), true);
+    if (ch >= getNumMaps() || getNumMaps() == 0)
+        setNumMaps(std::clamp(ch + 1, 1, MAX_MESHMAPS), true);
     return m_maps[static_cast<std::size_t>(std::clamp(ch, 0, getNumMaps() - 1))];
 }
 
@@ -160,16 +185,24 @@ bool Mesh::setNumMapVerts(int ch, int n, bool keep)
 {
     if (ch < 0 || ch >= MAX_MESHMAPS)
         return false;
+    if (n <= 0 && !mapSupport(ch))
+        return true;
     if (!mapSupport(ch)) {
         setMapSupport(ch, true);
         keep = false;
     }
     MeshMap& map = Map(ch);
     n = std::max(n, 0);
-    if (!keep)
-        map.tv.assign(static_cast<std::size_t>(n), UVVert());
-    else
-        map.tv.resize(static_cast<std::size_t>(n));
+    try {
+        if (!keep)
+            map.tv.assign(static_cast<std::size_t>(n), UVVert());
+        else
+            map.tv.resize(static_cast<std::size_t>(n));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (map.tv.empty() && map.tf.empty())
+        map.support = false;
     return true;
 }
 
@@ -177,14 +210,22 @@ bool Mesh::setNumMapFaces(int ch, int n, bool keep)
 {
     if (ch < 0 || ch >= MAX_MESHMAPS)
         return false;
+    if (n <= 0 && !mapSupport(ch))
+        return true;
     if (!mapSupport(ch))
         setMapSupport(ch, true);
     MeshMap& map = Map(ch);
     n = std::max(n, 0);
-    if (!keep)
-        map.tf.assign(static_cast<std::size_t>(n), TVFace());
-    else
-        map.tf.resize(static_cast<std::size_t>(n));
+    try {
+        if (!keep)
+            map.tf.assign(static_cast<std::size_t>(n), TVFace());
+        else
+            map.tf.resize(static_cast<std::size_t>(n));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (map.tv.empty() && map.tf.empty())
+        map.support = false;
     return true;
 }
 
@@ -546,6 +587,41 @@ void Mesh::ApplyUVWMap(int type, float utile, float vtile, float wtile, bool ufl
             map.tv[base + static_cast<DWORD>(k)] = UVVert(t.x * utile, t.y * vtile, t.z * wtile);
         }
     }
+}
+
+void Mesh::render(GraphicsWindow* gw) const
+{
+    if (!gw)
+        return;
+    for (const Face& f : faces) {
+        if (f.Hidden() || !FaceValid(*this, f))
+            continue;
+        const Point3 pts[3] = {verts[f.v[0]], verts[f.v[1]], verts[f.v[2]]};
+        const int es[3] = {f.getEdgeVis(0), f.getEdgeVis(1), f.getEdgeVis(2)};
+        gw->polyline(3, pts, nullptr, true, es);
+    }
+}
+
+bool Mesh::select(GraphicsWindow* gw, const HitRegion* hr, bool abortOnHit) const
+{
+    if (!gw || !hr)
+        return false;
+    const DWORD saved = gw->getRndLimits();
+    gw->setRndLimits((saved | GW_PICK) & ~GW_ILLUM);
+    gw->setHitRegion(hr);
+    gw->clearHitCode();
+    for (const Face& f : faces) {
+        if (f.Hidden() || !FaceValid(*this, f))
+            continue;
+        const Point3 pts[3] = {verts[f.v[0]], verts[f.v[1]], verts[f.v[2]]};
+        const int es[3] = {f.getEdgeVis(0), f.getEdgeVis(1), f.getEdgeVis(2)};
+        gw->polyline(3, pts, nullptr, true, es);
+        if (abortOnHit && gw->checkHitCode())
+            break;
+    }
+    const bool hit = gw->checkHitCode();
+    gw->setRndLimits(saved);
+    return hit;
 }
 
 void Mesh::DeleteFaceSet(const BitArray& set)

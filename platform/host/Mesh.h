@@ -21,6 +21,9 @@
 
 #include <vector>
 
+class GraphicsWindow;
+class HitRegion;
+
 using MtlID = WORD;
 using UVVert = Point3;
 
@@ -119,8 +122,8 @@ public:
     int getNumVerts() const { return static_cast<int>(verts.size()); }
     int getNumFaces() const { return static_cast<int>(faces.size()); }
     // Resizes; with keep the leading entries stay, otherwise every entry is
-    // reset. A negative count is taken as 0. The answers are false only for a
-    // count that the host's 32-bit indices cannot address.
+    // reset. A negative count is taken as 0. false (the mesh unchanged) when
+    // the memory cannot be had.
     bool setNumVerts(int n, bool keep = false);
     bool setNumFaces(int n, bool keep = false);
     Point3& getVert(int i) { return verts[static_cast<std::size_t>(i)]; }
@@ -139,6 +142,8 @@ public:
     void freeMapVerts(int ch) { setMapSupport(ch, false); }
     MeshMap& Map(int ch);
     const MeshMap& Map(int ch) const;
+    // Sizing an unsupported channel to a positive count supports it; a
+    // channel left with neither map vertices nor map faces is unsupported.
     bool setNumMapVerts(int ch, int n, bool keep = false);
     bool setNumMapFaces(int ch, int n, bool keep = false);
     int getNumMapVerts(int ch) const;
@@ -197,6 +202,13 @@ public:
     // corner gets its own map vertex, so seams stay clean.
     void ApplyUVWMap(int type, float utile, float vtile, float wtile, bool uflip, bool vflip, bool wflip, bool cap,
                      const Matrix3& tm, int channel = 1);
+
+    // Draws the visible edges of the faces that are not hidden, one closed
+    // three-point polyline per face with its edge visibility.
+    void render(GraphicsWindow* gw) const;
+    // Hit-tests the drawing of render against the region (the window is
+    // put into pick mode for the call and restored); true on a hit.
+    bool select(GraphicsWindow* gw, const HitRegion* hr, bool abortOnHit = false) const;
 
     void DeleteFaceSet(const BitArray& set);
     // Removes vertices no face uses, renumbering the faces.

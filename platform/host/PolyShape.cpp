@@ -1,6 +1,7 @@
 #include "host/PolyShape.h"
 
 #include "host/BezierShape.h"
+#include "host/GraphicsWindow.h"
 #include "host/MeshCapper.h"
 #include "host/Spline3D.h"
 
@@ -266,6 +267,40 @@ void PolyShape::SetNumLines(int n, bool keep)
     else
         lines.resize(static_cast<std::size_t>(n));
     m_boxValid = false;
+}
+
+void PolyShape::Render(GraphicsWindow* gw) const
+{
+    if (!gw)
+        return;
+    for (const PolyLine& l : lines) {
+        std::vector<Point3> pts;
+        pts.reserve(l.pts.size());
+        for (const PolyPt& p : l.pts)
+            pts.push_back(p.p);
+        gw->polyline(static_cast<int>(pts.size()), pts.data(), nullptr, l.IsClosed(), nullptr);
+    }
+}
+
+bool PolyShape::Select(GraphicsWindow* gw, const HitRegion* hr, bool abortOnHit) const
+{
+    if (!gw || !hr)
+        return false;
+    const DWORD saved = gw->getRndLimits();
+    gw->setRndLimits((saved | GW_PICK) & ~GW_ILLUM);
+    gw->setHitRegion(hr);
+    gw->clearHitCode();
+    for (const PolyLine& l : lines) {
+        std::vector<Point3> pts;
+        for (const PolyPt& p : l.pts)
+            pts.push_back(p.p);
+        gw->polyline(static_cast<int>(pts.size()), pts.data(), nullptr, l.IsClosed(), nullptr);
+        if (abortOnHit && gw->checkHitCode())
+            break;
+    }
+    const bool hit = gw->checkHitCode();
+    gw->setRndLimits(saved);
+    return hit;
 }
 
 void PolyShape::Transform(const Matrix3& tm)

@@ -19,6 +19,8 @@
 #include <vector>
 
 class BezierShape;
+class GraphicsWindow;
+class HitRegion;
 class MeshCapInfo;
 class Spline3D;
 
@@ -115,6 +117,14 @@ public:
     bool Insert(int where, const PolyLine& line);
     bool Delete(int where);
     void SetNumLines(int n, bool keep = true);
+    // Room for n lines without moving the ones held (the count stays).
+    void Reserve(int n) { if (n > 0) lines.reserve(static_cast<std::size_t>(n)); }
+    int Capacity() const { return static_cast<int>(lines.capacity()); }
+
+    // Draws each line as one polyline; Select hit-tests that drawing as
+    // Mesh::select does.
+    void Render(GraphicsWindow* gw) const;
+    bool Select(GraphicsWindow* gw, const HitRegion* hr, bool abortOnHit = false) const;
 
     void Transform(const Matrix3& tm);
     void InvalidateGeomCache(bool unused = false);

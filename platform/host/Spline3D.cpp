@@ -35,13 +35,13 @@ int Spline3D::AddKnot(const SplineKnot& k, int where)
 {
     if (where < 0 || where == KnotCount()) {
         m_knots.push_back(k);
-        Dirty();
+        RefreshAround(KnotCount() - 1);
         return KnotCount() - 1;
     }
     if (where > KnotCount())
         return -1;
     m_knots.insert(m_knots.begin() + where, k);
-    Dirty();
+    RefreshAround(where);
     return where;
 }
 
@@ -50,7 +50,8 @@ bool Spline3D::DeleteKnot(int i)
     if (i < 0 || i >= KnotCount())
         return false;
     m_knots.erase(m_knots.begin() + i);
-    Dirty();
+    if (KnotCount() > 0)
+        RefreshAround(std::min(i, KnotCount() - 1));
     return true;
 }
 
@@ -58,7 +59,6 @@ SplineKnot Spline3D::GetKnot(int i) const
 {
     if (i < 0 || i >= KnotCount())
         return SplineKnot();
-    ComputeBezPoints();
     return m_knots[static_cast<std::size_t>(i)];
 }
 
@@ -67,14 +67,14 @@ void Spline3D::SetKnot(int i, const SplineKnot& k)
     if (i < 0 || i >= KnotCount())
         return;
     m_knots[static_cast<std::size_t>(i)] = k;
-    Dirty();
+    RefreshAround(i);
 }
 
 void Spline3D::SetKnotType(int i, int t)
 {
     if (i >= 0 && i < KnotCount()) {
         m_knots[static_cast<std::size_t>(i)].SetKtype(t);
-        Dirty();
+        RefreshAround(i);
     }
 }
 
@@ -82,7 +82,7 @@ void Spline3D::SetLineType(int i, int t)
 {
     if (i >= 0 && i < KnotCount()) {
         m_knots[static_cast<std::size_t>(i)].SetLtype(t);
-        Dirty();
+        RefreshAround(i);
     }
 }
 
@@ -90,7 +90,7 @@ void Spline3D::SetKnotPoint(int i, const Point3& p)
 {
     if (i >= 0 && i < KnotCount()) {
         m_knots[static_cast<std::size_t>(i)].SetKnot(p);
-        Dirty();
+        RefreshAround(i);
     }
 }
 
@@ -98,7 +98,7 @@ void Spline3D::SetInVec(int i, const Point3& p)
 {
     if (i >= 0 && i < KnotCount()) {
         m_knots[static_cast<std::size_t>(i)].SetInVec(p);
-        Dirty();
+        RefreshAround(i);
     }
 }
 
@@ -106,7 +106,7 @@ void Spline3D::SetOutVec(int i, const Point3& p)
 {
     if (i >= 0 && i < KnotCount()) {
         m_knots[static_cast<std::size_t>(i)].SetOutVec(p);
-        Dirty();
+        RefreshAround(i);
     }
 }
 
@@ -116,41 +116,50 @@ void Spline3D::SetMatID(int seg, WORD id)
         m_knots[static_cast<std::size_t>(seg)].SetMatID(id);
 }
 
-void Spline3D::ComputeBezPoints() const
+void Spline3D::RefreshKnot(int i)
 {
-    if (m_bezValid)
-        return;
     const int n = KnotCount();
-    for (int i = 0; i < n; ++i) {
-        SplineKnot& k = m_knots[static_cast<std::size_t>(i)];
-        const Point3 p = k.Knot();
-        if (k.Ktype() == KTYPE_CORNER) {
-            k.SetInVec(p);
-            k.SetOutVec(p);
-            continue;
-        }
-        if (k.Ktype() != KTYPE_AUTO)
-            continue;
-        const bool hasPrev = i > 0 || m_closed;
-        const bool hasNext = i < n - 1 || m_closed;
-        const Point3 prev = hasPrev ? m_knots[static_cast<std::size_t>((i + n - 1) % n)].Knot() : p;
-        const Point3 next = hasNext ? m_knots[static_cast<std::size_t>((i + 1) % n)].Knot() : p;
-        if (!hasPrev || !hasNext) {
-            // An open end aims at its only neighbour.
-            k.SetInVec(hasPrev ? p + (prev - p) / 3.0f : p);
-            k.SetOutVec(hasNext ? p + (next - p) / 3.0f : p);
-            continue;
-        }
-        const Point3 dir = (next - prev).Normalize();
-        k.SetInVec(p - dir * ((p - prev).Length() / 3.0f));
-        k.SetOutVec(p + dir * ((next - p).Length() / 3.0f));
+    SplineKnot& k = m_knots[static_cast<std::size_t>(i)];
+    const Point3 p = k.Knot();
+    if (k.Ktype() == KTYPE_CORNER) {
+        k.SetInVec(p);
+        k.SetOutVec(p);
+        return;
     }
-    m_bezValid = true;
+    if (k.Ktype() != KTYPE_AUTO)
+        return;
+    const bool hasPrev = (i > 0 || m_closed) && n > 1;
+    const bool hasNext = (i < n - 1 || m_closed) && n > 1;
+    const Point3 prev = hasPrev ? m_knots[static_cast<std::size_t>((i + n - 1) % n)].Knot() : p;
+    const Point3 next = hasNext ? m_knots[static_cast<std::size_t>((i + 1) % n)].Knot() : p;
+    if (!hasPrev || !hasNext) {
+        // An open end aims at its only neighbour.
+        k.SetInVec(hasPrev ? p + (prev - p) / 3.0f : p);
+        k.SetOutVec(hasNext ? p + (next - p) / 3.0f : p);
+        return;
+    }
+    const Point3 dir = (next - prev).Normalize();
+    k.SetInVec(p - dir * ((p - prev).Length() / 3.0f));
+    k.SetOutVec(p + dir * ((next - p).Length() / 3.0f));
+}
+
+void Spline3D::RefreshAround(int i)
+{
+    const int n = KnotCount();
+    if (n == 0)
+        return;
+    for (int j : {i - 1, i, i + 1, 0, n - 1})
+        RefreshKnot(((j % n) + n) % n);
+}
+
+void Spline3D::ComputeBezPoints()
+{
+    for (int i = 0; i < KnotCount(); ++i)
+        RefreshKnot(i);
 }
 
 void Spline3D::Controls(int seg, Point3 c[4], bool& straight) const
 {
-    ComputeBezPoints();
     const int n = KnotCount();
     const SplineKnot& a = m_knots[static_cast<std::size_t>(seg)];
     const SplineKnot& b = m_knots[static_cast<std::size_t>((seg + 1) % n)];
@@ -302,7 +311,7 @@ void Spline3D::Transform(const Matrix3* tm)
         k.SetInVec(k.InVec() * *tm);
         k.SetOutVec(k.OutVec() * *tm);
     }
-    Dirty();
+    ComputeBezPoints();
 }
 
 void Spline3D::Reverse(bool keepZero)
@@ -310,7 +319,6 @@ void Spline3D::Reverse(bool keepZero)
     const int n = KnotCount();
     if (n < 2)
         return;
-    ComputeBezPoints();
     const bool rotate = m_closed && keepZero;
     auto from = [&](int j) { return rotate ? (n - j) % n : n - 1 - j; };
     auto seg = [&](int j) { return rotate ? (n - 1 - j) % n : (2 * n - 2 - j) % n; };
@@ -326,12 +334,11 @@ void Spline3D::Reverse(bool keepZero)
         turned[static_cast<std::size_t>(j)] = k;
     }
     m_knots = std::move(turned);
-    Dirty();
+    ComputeBezPoints();
 }
 
 Box3 Spline3D::GetBoundingBox(const Matrix3* tm) const
 {
-    ComputeBezPoints();
     Box3 b;
     for (const SplineKnot& k : m_knots) {
         // The hull of the control points bounds every Bezier segment.
@@ -349,7 +356,6 @@ void Spline3D::MakePolyLine(PolyLine& line, int steps, bool optimize) const
         return;
     if (steps < 0)
         steps = 6;
-    ComputeBezPoints();
     const int segs = Segments();
     for (int s = 0; s < std::max(segs, 1); ++s) {
         const SplineKnot& k = m_knots[static_cast<std::size_t>(s % n)];

@@ -9,7 +9,9 @@
 // Knot types: KTYPE_AUTO (smooth: handles computed from the neighbours, a
 // third of the way towards each along their common tangent), KTYPE_CORNER
 // (handles at the point), KTYPE_BEZIER and KTYPE_BEZIER_CORNER (handles as
-// given). Computed handles are refreshed lazily after any change.
+// given). Computed handles are refreshed with every change, around the knot
+// that changed, so a spline that is only read is never written (safe to read
+// from several threads).
 #pragma once
 
 #include "host/Box3.h"
@@ -70,14 +72,14 @@ public:
     // Segments: knots - 1 when open, knots when closed (0 without knots).
     int Segments() const;
     bool Closed() const { return m_closed; }
-    void SetClosed(int flag = 1) { m_closed = flag != 0; Dirty(); }
+    void SetClosed(int flag = 1) { m_closed = flag != 0; RefreshAround(0); }
     void SetOpen() { SetClosed(0); }
 
     // Inserts before knot where (-1 or KnotCount() appends); answers the
     // knot's index, or -1 when where is out of range.
     int AddKnot(const SplineKnot& k, int where = -1);
     bool DeleteKnot(int i);
-    void NewSpline() { m_knots.clear(); m_closed = false; Dirty(); }
+    void NewSpline() { m_knots.clear(); m_closed = false; }
 
     // Knot accessors; an index out of range reads a default knot and writes
     // nothing.
@@ -100,9 +102,10 @@ public:
     int GetDragType() const { return m_dtype; }
     int GetParamType() const { return m_ptype; }
 
-    // Refreshes the computed handles now (they are refreshed lazily too).
-    void ComputeBezPoints() const;
-    void InvalidateGeomCache() { Dirty(); }
+    // Recomputes every computed handle (each change already refreshes the
+    // knots it affects).
+    void ComputeBezPoints();
+    void InvalidateGeomCache() {}
 
     // Point and tangent of segment seg at t (0..1).
     Point3 InterpBezier3D(int seg, float t) const;
@@ -128,12 +131,14 @@ public:
     void MakePolyLine(PolyLine& line, int steps = -1, bool optimize = false) const;
 
 private:
-    void Dirty() { m_bezValid = false; }
+    // Recomputes the handles of knot i, and of its neighbours and the two
+    // ends (whose handles depend on closure).
+    void RefreshAround(int i);
+    void RefreshKnot(int i);
     // Segment seg's four control points.
     void Controls(int seg, Point3 c[4], bool& straight) const;
 
-    mutable std::vector<SplineKnot> m_knots;
-    mutable bool m_bezValid = true;
+    std::vector<SplineKnot> m_knots;
     bool m_closed = false;
     int m_itype;
     int m_dtype;

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cassert>
+#include <type_traits>
 #include <vector>
 
 template <class T>
 class Tab {
+    static_assert(!std::is_same_v<T, bool>, "Tab keeps addressable items; use BitArray for flags");
+
 public:
     // qsort-style comparator: negative, zero or positive.
     using CompareFnc = int (*)(const void* a, const void* b);

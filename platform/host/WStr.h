@@ -69,6 +69,9 @@ private:
     std::u16string m_s;
 };
 
+inline bool operator==(const char16_t* a, const WStr& b) { return b == a; }
+inline bool operator!=(const char16_t* a, const WStr& b) { return b != a; }
+
 template <>
 struct std::hash<WStr> {
     std::size_t operator()(const WStr& s) const noexcept { return std::hash<std::u16string>()(s.str()); }

@@ -36,6 +36,9 @@ TEST(Matrix3, IdentityFlagsFollowTheNumbers)
     raw.m[0][0] = raw.m[1][1] = raw.m[2][2] = 1.0f;
     raw.ValidateFlags();
     EXPECT_TRUE(raw.IsIdentity());
+    raw.m[3][0] = 2.0f;  // written behind the flags' back
+    EXPECT_EQ(Point3(0, 0, 0) * raw, Point3(2, 0, 0));
+    EXPECT_EQ((raw * Matrix3(true)).GetTrans(), Point3(2, 0, 0));
 }
 
 TEST(Matrix3, RotationsAreRightHandedRowVectors)
@@ -110,7 +113,7 @@ TEST(Matrix3, ArbitraryAxisFromNormal)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Matrix3 m;
-        MatrixFromNormal(c.normal, m);
+        ArbAxis(c.normal, m);
         ExpectRow(m, 0, c.ax);
         ExpectRow(m, 1, c.ay);
         ExpectRow(m, 2, c.normal.Normalize());

@@ -144,6 +144,54 @@ TEST(Mesh, BoxMappingOfAUnitCube)
     EXPECT_FLOAT_EQ(tiled.Map(1).tv[0].x, 2 * m.Map(1).tv[0].x);
 }
 
+TEST(Mesh, ProjectionsAndMapChannels)
+{
+    // One face whose first corner is the probe point.
+    auto single = [](const Point3& p, const Point3& q, const Point3& r) {
+        Mesh m;
+        m.setNumVerts(3);
+        m.setVert(0, p);
+        m.setVert(1, q);
+        m.setVert(2, r);
+        m.setNumFaces(1);
+        m.faces[0].setVerts(0, 1, 2);
+        return m;
+    };
+    const float s2 = 0.70710678f;
+    struct Case { const char* name; int type; Mesh mesh; bool uflip; UVVert want; } cases[] = {
+        {"planar", MAP_PLANAR, single({0.25f, -0.25f, 3}, {1, 0, 3}, {0, 1, 3}), false, {0.75f, 0.25f, 0}},
+        {"planar in frame units", MAP_FRAME_PLANAR, single({0.25f, -0.25f, 3}, {1, 0, 3}, {0, 1, 3}), false,
+         {0.25f, -0.25f, 0}},
+        {"planar flipped", MAP_PLANAR, single({0.25f, -0.25f, 3}, {1, 0, 3}, {0, 1, 3}), true, {0.25f, 0.25f, 0}},
+        {"cylindrical", MAP_CYLINDRICAL, single({0, 1, 0.25f}, {-1, 0, 0}, {-1, 0, 1}), false, {0.75f, 0.75f, 0}},
+        {"spherical pole", MAP_SPHERICAL, single({0, 0, 2}, {1, 0, 0}, {0, 1, 0}), false, {0.5f, 1.0f, 0}},
+        {"spherical equator", MAP_SPHERICAL, single({s2, s2, 0}, {0, 1, 1}, {0, 1, 0}), false, {0.625f, 0.5f, 0}},
+        {"shrink-wrap top pole", MAP_BALL, single({0, 0, 1}, {1, 0, 0}, {0, 1, 0}), false, {0.5f, 0.5f, 0}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.mesh.ApplyUVWMap(c.type, 1, 1, 1, c.uflip, false, false, false, Matrix3(true), 2);
+        ASSERT_TRUE(c.mesh.mapSupport(2));
+        const MeshMap& map = c.mesh.Map(2);
+        EXPECT_TRUE(map.tv[map.tf[0].t[0]].Equals(c.want, 1e-5f));
+    }
+
+    // A face across the seam at u = 0 / 1 takes its corners from one side.
+    Mesh seam = single({1, -0.1f, 0}, {1, 0.1f, 0}, {1, 0.1f, 1});
+    seam.ApplyUVWMap(MAP_CYLINDRICAL, 1, 1, 1, false, false, false, false, Matrix3(true));
+    const MeshMap& map = seam.Map(1);
+    const float u0 = map.tv[0].x, u1 = map.tv[1].x;
+    EXPECT_LT(std::fabs(u0 - u1), 0.1f);
+
+    seam.freeMapVerts(1);
+    EXPECT_FALSE(seam.mapSupport(1));
+    seam.setNumTVFaces(0);
+    EXPECT_FALSE(seam.mapSupport(1)) << "sizing an unused channel to nothing does not make it";
+    seam.setNumTVerts(4);
+    EXPECT_TRUE(seam.mapSupport(1));
+    EXPECT_EQ(seam.Map(1).getNumFaces(), 1) << "a new channel has a map face per face";
+}
+
 TEST(Mesh, UnifyAndCombineKeepFacesOutward)
 {
     Mesh m = MakeCube();
