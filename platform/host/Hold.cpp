@@ -141,7 +141,7 @@ void Hold::RestoreRange(std::size_t from)
     m_restoring = true;
     Suspend();
     for (auto it = undone.rbegin(); it != undone.rend(); ++it)
-        (*it)->Restore(1);
+        (*it)->Restore(0);
     Resume();
     m_restoring = wasRestoring;
     Discard(undone);

@@ -10,8 +10,10 @@
 // recorded automatically (ReferenceMaker::ReplaceReference).
 //
 // Ownership: Put always takes the restore object; when it cannot be held (not
-// holding, or suspended) it is deleted at once. Not thread-safe: the caller
-// serialises its use.
+// holding, or suspended) it is deleted at once. Restore objects, and the
+// targets they keep alive, are freed when their entry leaves the stack, so a
+// host clears the undo buffer before it unloads a plug-in module. Not
+// thread-safe: the caller serialises its use.
 #pragma once
 
 #include "host/CStr.h"
@@ -30,7 +32,8 @@ public:
     RestoreObj& operator=(const RestoreObj&) = delete;
 
     virtual void* GetInterface(ULONG id);
-    // isUndo is 1 when an undo (or a cancel) runs the restore.
+    // isUndo is 1 when an undo runs the restore (a redo may follow, so the
+    // object keeps what it needs for Redo) and 0 when a cancel does.
     virtual void Restore(int isUndo) = 0;
     virtual void Redo() = 0;
     // Approximate bytes the object keeps, summed against the memory limit.

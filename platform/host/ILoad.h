@@ -5,7 +5,8 @@
 // none); CloseChunk leaves it wherever the reading stopped. Every length in
 // the file is checked against the chunk that holds it: a read past the end of
 // a chunk answers IO_ERROR, as do Read inside a chunk that holds chunks and
-// OpenChunk inside a chunk of data. An object answers the first IO_ERROR from
+// OpenChunk inside a chunk of data (an empty chunk answers IO_END: it may be
+// a container with nothing in it). An object answers the first IO_ERROR from
 // its Load, and the loader then refuses the whole file.
 #pragma once
 
@@ -50,8 +51,10 @@ public:
     // refID (as its ReferenceTarget address; -1 gives null). An id that the
     // file does not hold fails the load.
     virtual void RecordBackpatch(int refID, void** patchThis) = 0;
-    // The host takes the step (see PostLoadCallback).
+    // The host takes the step (see PostLoadCallback); it runs at its own
+    // Priority, or at the priority given.
     virtual void RegisterPostLoadCallback(PostLoadCallback* cb) = 0;
+    virtual void RegisterPostLoadCallback(PostLoadCallback* cb, int priority) = 0;
     // The scene holds data of an older release; the loader reports it.
     virtual void SetObsolete() = 0;
 };

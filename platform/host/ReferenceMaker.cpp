@@ -3,6 +3,7 @@
 #include "host/ReferenceSystem.h"
 #include "host/ReferenceTarget.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 ReferenceMaker::ReferenceMaker() : m_serial(ReferenceSystem::Register(this)) {}
@@ -77,11 +78,9 @@ RefResult ReferenceMaker::DeleteAllRefs()
 
 RefTargetHandle ReferenceMaker::HostReference(int which) const
 {
-    for (const Link& l : m_links) {
-        if (l.index == which)
-            return l.target;
-    }
-    return nullptr;
+    auto it = std::lower_bound(m_links.begin(), m_links.end(), which,
+                               [](const Link& l, int w) { return l.index < w; });
+    return it != m_links.end() && it->index == which ? it->target : nullptr;
 }
 
 std::vector<int> ReferenceMaker::ReferenceIndicesOf(const ReferenceTarget* target) const

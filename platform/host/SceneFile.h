@@ -6,14 +6,17 @@
 // holds chunks) and the data. At the top: a header, a class directory (super
 // class id, class id and name of each class used), then one chunk per
 // reference target with its file id, its class, its references as file ids,
-// its app data and its own block (written by its Save). Ids are given in the
-// order targets are reached from the roots, depth first through references.
+// its app data and its own block (written by its Save). The roots take the
+// first ids; then each target, in id order, gives ids to the targets it
+// references and to those its Save asks for (ISave::GetRefID) that have none.
 //
 // Loading creates each target through the class directory (Create(TRUE)),
 // calls its Load, restores its references (RemapRefOnLoad), fills the
 // back-patched pointers and then runs the post-load steps. A class the
 // directory does not know loads as a placeholder of class id
-// UNRECOGNIZED_CLASS_ID that keeps the saved references. Every count, length
+// UNRECOGNIZED_CLASS_ID that keeps the saved references and writes its class
+// and block back unread when saved again (ids inside such a block keep the
+// numbers of the file it came from). Every count, length
 // and id is checked; a truncated or corrupt file fails with a message, and
 // what it had created so far is deleted, so a caller that hands the roots
 // over only after success leaves its scene untouched. Loading and saving run
@@ -30,7 +33,7 @@
 class ReferenceTarget;
 class ClassDirectory;
 
-inline const Class_ID UNRECOGNIZED_CLASS_ID(0xFFFFFFFF, 0);
+inline constexpr Class_ID UNRECOGNIZED_CLASS_ID(0xFFFFFFFF, 0);
 
 struct SceneSaveResult {
     bool ok = false;

@@ -157,6 +157,34 @@ TEST_F(HoldTest, TargetDroppedInsideAHoldLivesUntilItsUndoRecordGoes)
     EXPECT_EQ(watcher->GetReference(0), nullptr);
 }
 
+TEST_F(HoldTest, CancelBringsBackADeletedTargetWithItsLinks)
+{
+    Item* owner = Root(1);
+    Item* watcher = Root(2);
+    auto* t = new Item(3);
+    auto* child = new Item(4);
+    owner->ReplaceReference(0, t);
+    watcher->weak.insert(t);
+    watcher->ReplaceReference(2, t);
+    t->ReplaceReference(1, child);
+    const int live = Item::Live();
+
+    theHold.Begin();
+    t->DeleteMe();
+    EXPECT_TRUE(watcher->Heard(REFMSG_TARGET_DELETED, t));
+    EXPECT_EQ(owner->GetReference(0), nullptr);
+    EXPECT_EQ(watcher->GetReference(2), nullptr);
+    EXPECT_EQ(Item::Live(), live);  // the hold still needs them
+    theHold.Cancel();
+
+    EXPECT_EQ(owner->GetReference(0), t);
+    EXPECT_EQ(watcher->GetReference(2), t);
+    EXPECT_EQ(t->GetReference(1), child);
+    EXPECT_EQ(t->NumDependents(), 2);
+    EXPECT_FALSE(t->TestAFlag(A_IS_DELETED));
+    EXPECT_EQ(Item::Live(), live);
+}
+
 TEST_F(HoldTest, NothingIsRecordedOutsideAHoldOrWhileSuspended)
 {
     Item* owner = Root(1);
@@ -186,7 +214,7 @@ TEST_F(HoldTest, NestedHoldsCancelOnlyTheirOwnPart)
     theHold.Put(new Probe(&log, "inner2", 11));
     EXPECT_EQ(theHold.Size(), 23);
     theHold.Cancel();
-    EXPECT_EQ(log, (std::vector<std::string>{"restore inner2", "restore inner1", "free inner2", "free inner1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"restore inner2 no-undo", "restore inner1 no-undo", "free inner2", "free inner1"}));
     EXPECT_TRUE(theHold.Holding());
     log.clear();
     theHold.Begin();

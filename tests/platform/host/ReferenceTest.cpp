@@ -281,6 +281,31 @@ TEST_F(ReferenceTest, AppDataByKeyOnAnyAnimatable)
     EXPECT_EQ(item->NumAppDataChunks(), 2);
 }
 
+// A singleton that the host may "delete" but that stays, as a table that
+// lives as long as the process does.
+class Keeper : public Item {
+public:
+    void DeleteThis() override { ClearAFlag(A_IS_DELETED); }
+};
+
+TEST_F(ReferenceTest, ObjectThatKeepsItselfSurvivesItsDeletion)
+{
+    Item* owner = Root(1);
+    Keeper keeper;
+    auto* child = new Item(5);
+    keeper.ReplaceReference(0, child);
+    owner->ReplaceReference(0, &keeper);
+    const int live = Item::Live();
+    owner->DeleteReference(0);
+    EXPECT_FALSE(keeper.TestAFlag(A_IS_DELETED));
+    EXPECT_EQ(keeper.NumRefs(), 1);
+    EXPECT_EQ(keeper.GetReference(0), nullptr);  // it let go of what it held
+    EXPECT_EQ(Item::Live(), live - 1);
+    owner->ReplaceReference(0, &keeper);  // and can be used again
+    EXPECT_EQ(keeper.NumDependents(), 1);
+    owner->DeleteReference(0);
+}
+
 TEST_F(ReferenceTest, FlagsAndBaseAnswers)
 {
     Item* item = Root();

@@ -44,6 +44,7 @@ public:
             refs.resize(static_cast<std::size_t>(i) + 1, nullptr);
         refs[static_cast<std::size_t>(i)] = t;
     }
+    int RemapRefOnLoad(int iref) override { return iref + refShift; }
     BOOL IsRealDependency(ReferenceTarget* t) override { return weak.count(t) == 0 ? TRUE : FALSE; }
 
     RefResult NotifyRefChanged(const Interval&, RefTargetHandle target, PartID&, RefMessage message) override
@@ -65,6 +66,28 @@ public:
 
     IOResult Save(ISave* isave) override
     {
+        switch (saveFault) {
+        case kMixDataAndChunks:
+            isave->BeginChunk(1);
+            isave->Write(&value, sizeof value, nullptr);
+            isave->BeginChunk(2);
+            isave->EndChunk();
+            isave->EndChunk();
+            break;
+        case kLeaveChunkOpen:
+            isave->BeginChunk(1);
+            break;
+        case kCloseTooMany:
+            isave->EndChunk();
+            break;
+        case kDataAfterChunks:
+            isave->BeginChunk(1);
+            isave->EndChunk();
+            isave->Write(&value, sizeof value, nullptr);  // answer ignored on purpose
+            break;
+        default:
+            break;
+        }
         isave->BeginChunk(100);
         ULONG n = 0;
         IOResult r = isave->Write(&value, sizeof value, &n);
@@ -130,6 +153,9 @@ public:
         return r == IO_END ? IO_OK : r;
     }
 
+    enum SaveFault { kNone, kMixDataAndChunks, kLeaveChunkOpen, kCloseTooMany, kDataAfterChunks };
+    int saveFault = kNone;
+    int refShift = 0;  // set while loading to move saved references up
     std::vector<ReferenceTarget*> refs;
     std::set<ReferenceTarget*> weak;
     int value = 0;
