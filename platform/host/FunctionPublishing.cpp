@@ -1,5 +1,7 @@
 #include "host/FunctionPublishing.h"
 
+#include "host/Interface.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -63,11 +65,7 @@ bool BindNode(const FPValue& arg, const FPCallOptions& options, INode*& out, std
         error = std::string("expected a node, got ") + FPTypeName(arg.type);
         return false;
     }
-    if (!options.nodeResolver) {
-        error = "node $" + arg.s + " cannot be resolved here";
-        return false;
-    }
-    out = options.nodeResolver(arg.s);
+    out = options.nodeResolver ? options.nodeResolver(arg.s) : GetCOREInterface()->GetINodeByName(arg.s.c_str());
     if (!out) {
         error = "no node named $" + arg.s;
         return false;

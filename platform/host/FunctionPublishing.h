@@ -196,8 +196,8 @@ struct FPNamedArg {
 };
 
 struct FPCallOptions {
-    // Turns a $name literal into a scene node; without it, node literals
-    // are bad arguments.
+    // Turns a $name literal into a scene node; without it, the scene node of
+    // that name is taken.
     std::function<INode*(const std::string&)> nodeResolver;
 };
 

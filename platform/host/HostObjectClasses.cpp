@@ -3,9 +3,12 @@
 #include "host/Cameras.h"
 #include "host/ClassDirectory.h"
 #include "host/DerivedObject.h"
+#include "host/ExtrudeMod.h"
 #include "host/Helpers.h"
 #include "host/HostClassDesc.h"
+#include "host/LinearShape.h"
 #include "host/Lights.h"
+#include "host/SplineShape.h"
 #include "host/TriObject.h"
 
 #include <vector>
@@ -20,7 +23,7 @@ public:
     const char* ClassName() override { return m_name; }
     SClass_ID SuperClassID() override { return LIGHT_CLASS_ID; }
     Class_ID ClassID() override { return m_cid; }
-    const char* Category() override { return "Standard"; }
+    const char* Category() override { return ""; }
 
 private:
     int m_type;
@@ -36,7 +39,7 @@ public:
     const char* ClassName() override { return m_targeted ? "Target Camera" : "Free Camera"; }
     SClass_ID SuperClassID() override { return CAMERA_CLASS_ID; }
     Class_ID ClassID() override { return m_targeted ? TARGET_CAMERA_CLASS_ID : FREE_CAMERA_CLASS_ID; }
-    const char* Category() override { return "Standard"; }
+    const char* Category() override { return ""; }
 
 private:
     bool m_targeted;
@@ -47,17 +50,20 @@ std::vector<ClassDesc*>& Descriptors()
 {
     static std::vector<ClassDesc*> list = [] {
         std::vector<ClassDesc*> l;
-        l.push_back(new HostClassDesc<TriObject>("Editable Mesh", GEOMOBJECT_CLASS_ID, TRIOBJ_CLASS_ID));
+        l.push_back(new HostClassDesc<TriObject>("Editable Mesh", GEOMOBJECT_CLASS_ID, TRIOBJ_CLASS_ID, 1));
+        l.push_back(new HostClassDesc<SplineShape>("Editable Spline", SHAPE_CLASS_ID, SPLINESHAPE_CLASS_ID, 1));
+        l.push_back(new HostClassDesc<LinearShape>("Linear Shape", SHAPE_CLASS_ID, LINEARSHAPE_CLASS_ID, 0));
         l.push_back(new HostClassDesc<DerivedObject>("Derived Object", GEN_DERIVOB_CLASS_ID,
                                                      DERIVED_OBJECT_CLASS_ID, 0));
+        l.push_back(new HostClassDesc<ExtrudeMod>("Extrude", OSM_CLASS_ID, EXTRUDE_CLASS_ID, 1));
         l.push_back(new GenLightClassDesc(OMNI_LIGHT, "Omni", OMNI_LIGHT_CLASS_ID));
         l.push_back(new GenLightClassDesc(TSPOT_LIGHT, "Target Spot", SPOT_LIGHT_CLASS_ID));
         l.push_back(new GenLightClassDesc(DIR_LIGHT, "Directional", DIR_LIGHT_CLASS_ID));
         l.push_back(new HostClassDesc<TargetObject>("Target", GEOMOBJECT_CLASS_ID, TARGET_CLASS_ID, 0));
         l.push_back(new GenCameraClassDesc(false));
         l.push_back(new GenCameraClassDesc(true));
-        l.push_back(new HostClassDesc<GridHelpObject>("Grid", HELPER_CLASS_ID, GRIDHELP_CLASS_ID));
-        l.push_back(new HostClassDesc<PointHelpObject>("Point", HELPER_CLASS_ID, POINTHELP_CLASS_ID));
+        l.push_back(new HostClassDesc<GridHelpObject>("Grid", HELPER_CLASS_ID, GRIDHELP_CLASS_ID, 1));
+        l.push_back(new HostClassDesc<PointHelpObject>("Point", HELPER_CLASS_ID, POINTHELP_CLASS_ID, 1));
         return l;
     }();
     return list;

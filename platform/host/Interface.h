@@ -15,6 +15,9 @@
 // thread holding the program's reload lock.
 #pragma once
 
+#include "host/CStr.h"
+#include "host/Color.h"
+#include "host/INode.h"
 #include "host/LogSys.h"
 #include "host/TimeValue.h"
 #include "win/WinTypes.h"
@@ -51,6 +54,25 @@ inline constexpr int APP_TEMP_DIR = 29;
 // Redraw flags.
 inline constexpr DWORD REDRAW_NORMAL = 0x1;
 inline constexpr DWORD REDRAW_INTERACTIVE = 0x2;
+
+class ClassDirectory;
+class ILayerManager;
+class ITrackViewNode;
+class MtlBaseLib;
+class Object;
+
+// Makes names unique among a set of names: a name in use gets a three-digit
+// number after it (trailing digits of the name are replaced), the lowest
+// free one; the new name joins the set.
+class NameMaker {
+public:
+    void AddName(const CStr& name);
+    bool NameExists(const CStr& name) const;
+    void MakeUniqueName(CStr& name);
+
+private:
+    std::vector<std::string> m_names;
+};
 
 using ProgressWorkFn = DWORD (*)(void* arg);
 
@@ -156,6 +178,59 @@ public:
     int GetExtendedLinkState() const;
     void SetExtendedLinkState(int value);
 
+    // The scene. The root node, the layer manager and the track-view root
+    // exist from construction; ResetScene replaces them by empty ones.
+    INode* GetRootNode();
+    ILayerManager* GetLayerManager();
+    ITrackViewNode* GetTrackViewRootNode();
+    // The materials of the scene's nodes, in hierarchy order (rebuilt on
+    // each call), and the material library (kept across scenes).
+    MtlBaseLib& GetSceneMtls();
+    MtlBaseLib& GetMaterialLibrary();
+    // A node for the object under the root node, on the current layer, with
+    // a matrix controller; a null or empty name gives the object's class name
+    // made unique. Null for a null object.
+    INode* CreateObjectNode(Object* obj, const char* name = nullptr);
+    // Deletes the nodes (the root and null entries are skipped); their
+    // children move to the deleted node's parent, keeping their world
+    // transforms with keepChildTM. Everything that references a node hears
+    // REFMSG_TARGET_DELETED. Answers the number deleted.
+    int DeleteNodes(INodeTab& nodes, bool keepChildTM = true, bool redraw = true, bool overrideSlaveTM = false);
+    void DeleteNode(INode* node, BOOL redraw = TRUE, BOOL overrideSlaves = FALSE);
+    // The first node of the hierarchy with exactly this name.
+    INode* GetINodeByName(const char* name);
+    // Every node under the root, depth first.
+    INodeTab AllNodes();
+    // A name maker holding the scene's node names (initFromScene) or none;
+    // the caller deletes it.
+    NameMaker* NewNameMaker(BOOL initFromScene = TRUE);
+    // name, or a unique form of it when a scene node has it already.
+    void MakeNameUnique(CStr& name);
+    // Makes target the node's target node.
+    void BindToTarget(INode* node, INode* target);
+
+    void SelectNode(INode* node, int clearSel = 1);
+    void DeSelectNode(INode* node);
+    void SelectNodeTab(INodeTab& nodes, BOOL sel, BOOL redraw = TRUE);
+    void ClearNodeSelection(BOOL redraw = TRUE);
+    int GetSelNodeCount();
+    INode* GetSelNode(int i);
+
+    // User-interface colours by number; an unknown number answers grey.
+    Color GetUIColor(int which) const;
+
+    // Replaces the scene by an empty one, with the reset notifications.
+    void ResetScene();
+    // Saves the scene (root node, layers, track-view tree), with the save
+    // notifications; the scene file path becomes path on success.
+    bool SaveScene(const char* path, std::string& error);
+    // Loads a scene in place of the current one, with the open
+    // notifications. On failure the current scene stays and error says why.
+    bool LoadScene(const char* path, std::string& error);
+    // The host's own classes, which the scene loader must know; called by
+    // SaveScene and LoadScene, and by a host that keeps its own directory.
+    static void RegisterSceneClasses(ClassDirectory& directory);
+
     // Recorded hooks.
     void RefreshMacroButtons();
     void RefreshAfterAttach();
@@ -170,6 +245,9 @@ public:
 
 private:
     void RecordHook(const char* name);
+    void MakeEmptyScene();
+    void DropScene();
+    void SelectionRemove(INode* node);
     void SetDefaultsLocked();
 
     mutable std::mutex m_lock;
@@ -195,6 +273,15 @@ private:
     int m_extendedLinkState = 0;
     int m_acceleratorsOff = 0;
     std::vector<std::string> m_hooks;
+
+    INode* m_root = nullptr;
+    ILayerManager* m_layers = nullptr;
+    ITrackViewNode* m_trackView = nullptr;
+    // Never freed: the core interface lives until the process ends, after
+    // the reference system's own statics may be gone.
+    MtlBaseLib* m_sceneMtls = nullptr;
+    MtlBaseLib* m_mtlLibrary = nullptr;
+    std::vector<INode*> m_selection;
 };
 
 // The host's core interface; never null.

@@ -57,7 +57,7 @@ public:
 
     // The object's state at t; the object itself unless a modifier stack
     // evaluates to another object.
-    virtual ObjectState Eval(TimeValue t) = 0;
+    virtual ObjectState Eval(TimeValue) { return ObjectState(this); }
     virtual Interval ObjectValidity(TimeValue t);
 
     // Conversion into another object class (by class id). CanConvertToType

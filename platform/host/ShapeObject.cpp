@@ -10,6 +10,16 @@ void* ShapeObject::GetInterface(ULONG id)
     return Object::GetInterface(id);
 }
 
+int ShapeObject::CanConvertToType(Class_ID obtype)
+{
+    return obtype == GENERIC_SHAPE_CLASS_ID ? 1 : Object::CanConvertToType(obtype);
+}
+
+Object* ShapeObject::ConvertToType(TimeValue t, Class_ID obtype)
+{
+    return obtype == GENERIC_SHAPE_CLASS_ID ? this : Object::ConvertToType(t, obtype);
+}
+
 Point3 ShapeObject::InterpCurve3D(TimeValue, int, float, int)
 {
     return Point3();

@@ -2,7 +2,7 @@
 // SHAPE_CLASS_ID). Curves are numbered 0..NumberOfCurves-1 and split into
 // pieces (segments); a curve parameter runs 0..1 over the whole curve (by
 // length with PARAM_NORMALIZED, by piece otherwise), a piece parameter 0..1
-// over one piece. Every shape carries the rendering parameters that make a
+// over one piece (PARAM_SIMPLE and PARAM_NORMALIZED, host/Spline3D.h). Every shape carries the rendering parameters that make a
 // renderable curve a swept tube (round: thickness, sides, angle) or a swept
 // rectangle (IShapeRectRenderParams, GetInterface(I_SHAPE_RECT_RENDER_PARAMS)),
 // each for the renderer and for the viewport. ShapeObject::Save and Load write
@@ -10,6 +10,7 @@
 #pragma once
 
 #include "host/Mesh.h"
+#include "host/Spline3D.h"
 #include "host/Object.h"
 
 class BezierShape;
@@ -17,8 +18,10 @@ class PolyShape;
 class MeshCapInfo;
 class ShapeHierarchy;
 
-inline constexpr int PARAM_SIMPLE = 0;      // by piece: piece i covers i/n..(i+1)/n
-inline constexpr int PARAM_NORMALIZED = 1;  // by length
+// Asked of CanConvertToType/ConvertToType: any shape answers itself. A
+// modifier that takes whatever curves it is given names it as its input.
+inline const Class_ID GENERIC_SHAPE_CLASS_ID(0x3020, 0);
+
 
 // The rectangular section of a renderable shape.
 class IShapeRectRenderParams {
@@ -90,6 +93,8 @@ public:
     int IsRenderable() override { return GetRenderable(); }
     void* GetInterface(ULONG id) override;
     using Animatable::GetInterface;
+    int CanConvertToType(Class_ID obtype) override;
+    Object* ConvertToType(TimeValue t, Class_ID obtype) override;
 
     // Curves.
     virtual int NumberOfCurves() { return 0; }

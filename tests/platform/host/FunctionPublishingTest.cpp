@@ -125,7 +125,7 @@ TEST_F(FunctionPublishingTest, BadArgumentsInvokeNothing)
         {"enum name unknown", "Attach", {FPValue::MakeString("a.dxf")}, {{"fileformat", FPValue::MakeName("PDF")}}},
         {"enum value unknown", "Attach", {FPValue::MakeString("a.dxf")}, {{"fileformat", FPValue::MakeInt(9)}}},
         {"int array holds a string", "Pick", {FPValue::MakeArray({FPValue::MakeInt(1), FPValue::MakeString("x")})}, {}},
-        {"node without resolver", "IsAnyLinked", {FPValue::MakeArray({FPValue::MakeNodeRef("Box")})}, {}},
+        {"node not in the scene", "IsAnyLinked", {FPValue::MakeArray({FPValue::MakeNodeRef("NoSuchNode")})}, {}},
         {"property with arguments", "numLinks", {FPValue::MakeInt(1)}, {}},
     };
     for (const Case& c : cases) {
