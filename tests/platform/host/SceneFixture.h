@@ -22,6 +22,7 @@ public:
     Class_ID ClassID() override { return kBoxClassID; }
     SClass_ID SuperClassID() override { return GEOMOBJECT_CLASS_ID; }
     void GetClassName(CStr& s) override { s = "Box"; }
+    ObjectState Eval(TimeValue) override { return ObjectState(this); }
 
     IOResult Save(ISave* isave) override
     {
