@@ -89,3 +89,26 @@ using HBRUSH = HBRUSH__*;
 inline constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 inline constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 inline constexpr DWORD MAKELONG(WORD lo, WORD hi) { return static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16); }
+
+// Geometry shared by windows, dialogs and drawing: pixels, y growing downwards.
+struct POINT
+{
+    LONG x;
+    LONG y;
+};
+struct SIZE
+{
+    LONG cx;
+    LONG cy;
+};
+struct RECT
+{
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+using LPPOINT = POINT*;
+using LPSIZE = SIZE*;
+using LPRECT = RECT*;
+using LPCRECT = const RECT*;

@@ -1,0 +1,324 @@
+#include "win/UiScript.h"
+#include "win/WinControls.h"
+#include "win/WinDialog.h"
+#include "win/WinMessageBox.h"
+#include "win/WinResources.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr UINT kBindDialog = 300;
+constexpr UINT kBrokenDialog = 301;
+constexpr int kProceed = 3191;
+constexpr int kFileEdit = 3099;
+constexpr int kScenario = 3083;
+constexpr int kRemember = 3110;
+constexpr int kSelected = 3176;
+constexpr int kInList = 3177;
+
+const ResControl kControls[] = {
+    {"Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 10, 80, 50, 14, 0},
+    {"Button", IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_VISIBLE, 70, 80, 50, 14, 0},
+    {"Button", kProceed, "Proceed with Bind", BS_PUSHBUTTON | WS_VISIBLE, 130, 80, 60, 14, 0},
+    {"Edit", kFileEdit, "", ES_AUTOHSCROLL | WS_TABSTOP | WS_VISIBLE, 10, 10, 150, 12, 0},
+    {"ComboBox", kScenario, "", CBS_DROPDOWNLIST | WS_VISIBLE, 10, 30, 150, 80, 0},
+    {"Button", kRemember, "Always Use This File Name", BS_AUTOCHECKBOX | WS_VISIBLE, 10, 50, 100, 10, 0},
+    {"Button", kSelected, "Selected in Scene", BS_AUTORADIOBUTTON | WS_GROUP | WS_VISIBLE, 10, 62, 80, 10, 0},
+    {"Button", kInList, "Selected in List", BS_AUTORADIOBUTTON | WS_VISIBLE, 100, 62, 80, 10, 0},
+};
+
+const ResControl kBrokenControls[] = {
+    {"Button", IDOK, "OK", WS_VISIBLE, 0, 0, 10, 10, 0},
+    {"NobodyRegisteredThis", 3038, "LinkedFileList", WS_VISIBLE, 0, 0, 10, 10, 0},
+};
+
+const ResDialog kDialogs[] = {
+    {kBindDialog, "Carrow Bind Confirmation", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 200, 100, kControls,
+     sizeof(kControls) / sizeof(kControls[0]), nullptr, 8, 0},
+    {kBrokenDialog, "Tavrel Xref Manager", WS_POPUP, 0, 0, 100, 100, kBrokenControls, 2, nullptr, 8, 0},
+};
+
+HINSTANCE Module()
+{
+    static char module;
+    return reinterpret_cast<HINSTANCE>(&module);
+}
+
+// What the dialog procedure saw.
+struct Seen
+{
+    LPARAM initParam = 0;
+    int inits = 0;
+    std::vector<std::pair<int, int>> commands;
+    std::string file;
+    LRESULT scenarioData = -2;
+    UINT remember = 99;
+    UINT inList = 99;
+    bool ignoreCancel = false;
+};
+Seen g_seen;
+
+enum InitMode : LPARAM
+{
+    kPlain = 1,
+    kDisableProceed = 2,
+    kEndAtInit = 3,
+};
+
+INT_PTR CALLBACK BindProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_INITDIALOG: {
+        g_seen.initParam = lParam;
+        ++g_seen.inits;
+        HWND combo = GetDlgItem(dlg, kScenario);
+        const std::pair<const char*, LPARAM> scenarios[] = {{"Layer", 0}, {"Color", 1}, {"One Object", 5}};
+        for (const auto& [name, id] : scenarios) {
+            const LRESULT i = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+            SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(i), id);
+        }
+        SendMessageA(combo, CB_SETCURSEL, 0, 0);
+        SetDlgItemTextA(dlg, kFileEdit, "start");
+        CheckRadioButton(dlg, kSelected, kInList, kSelected);
+        if (lParam == kDisableProceed) {
+            EnableWindow(GetDlgItem(dlg, kProceed), FALSE);
+        }
+        if (lParam == kEndAtInit) {
+            EndDialog(dlg, 42);
+        }
+        return TRUE;
+    }
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        g_seen.commands.emplace_back(id, HIWORD(wParam));
+        if (id == kProceed) {
+            EndDialog(dlg, kProceed);
+        } else if (id == IDOK) {
+            char text[260];
+            GetDlgItemTextA(dlg, kFileEdit, text, sizeof(text));
+            g_seen.file = text;
+            const LRESULT sel = SendDlgItemMessageA(dlg, kScenario, CB_GETCURSEL, 0, 0);
+            g_seen.scenarioData = SendDlgItemMessageA(dlg, kScenario, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0);
+            g_seen.remember = IsDlgButtonChecked(dlg, kRemember);
+            g_seen.inList = IsDlgButtonChecked(dlg, kInList);
+            EndDialog(dlg, IDOK);
+        } else if (id == IDCANCEL && !g_seen.ignoreCancel) {
+            EndDialog(dlg, 0);
+        }
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+bool Saw(int id, int code)
+{
+    for (const auto& c : g_seen.commands) {
+        if (c.first == id && c.second == code) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class WinDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_seen = Seen{};
+        UiScript::Reset();
+        ModuleResources res;
+        res.dialogs = kDialogs;
+        res.dialogCount = 2;
+        ASSERT_TRUE(RegisterModuleResources(Module(), res));
+    }
+    void TearDown() override
+    {
+        UnregisterModuleResources(Module());
+        UiScript::Reset();
+    }
+
+    INT_PTR Run(LPARAM mode)
+    {
+        return DialogBoxParamA(Module(), MAKEINTRESOURCEA(kBindDialog), nullptr, BindProc, mode);
+    }
+};
+
+} // namespace
+
+TEST_F(WinDialog, ScriptedClickReachesTheProcedureAndEndsTheDialog)
+{
+    UiScript::PushClick(kProceed);
+    EXPECT_EQ(Run(kPlain), kProceed);
+    EXPECT_EQ(g_seen.inits, 1);
+    EXPECT_EQ(g_seen.initParam, kPlain);
+    EXPECT_TRUE(Saw(kProceed, BN_CLICKED));
+    EXPECT_EQ(UiScript::Pending(), 0u);
+
+    const auto shown = UiScript::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, UiShownKind::Dialog);
+    EXPECT_EQ(shown[0].templateId, kBindDialog);
+    EXPECT_EQ(shown[0].title, "Carrow Bind Confirmation");
+    EXPECT_EQ(shown[0].result, kProceed);
+    EXPECT_TRUE(shown[0].scripted);
+}
+
+TEST_F(WinDialog, TypedTextAndPickedItemAreReadBack)
+{
+    UiScript::PushType(kFileEdit, "C:\\p\\xrefs\\a.dwg");
+    UiScript::PushPick(kScenario, 2);
+    UiScript::PushCheck(kRemember, true);
+    UiScript::PushClick(kInList);
+    UiScript::PushAccept();
+    EXPECT_EQ(Run(kPlain), IDOK);
+    EXPECT_EQ(g_seen.file, "C:\\p\\xrefs\\a.dwg");
+    EXPECT_EQ(g_seen.scenarioData, 5);
+    EXPECT_EQ(g_seen.remember, BST_CHECKED);
+    EXPECT_EQ(g_seen.inList, BST_CHECKED);
+    EXPECT_TRUE(Saw(kFileEdit, EN_CHANGE));
+    EXPECT_TRUE(Saw(kScenario, CBN_SELCHANGE));
+    EXPECT_TRUE(Saw(kRemember, BN_CLICKED));
+    EXPECT_TRUE(UiScript::Refusals().empty());
+}
+
+TEST_F(WinDialog, PickByTextChoosesThatItem)
+{
+    UiScript::PushPickText(kScenario, "color");
+    UiScript::PushAccept(kBindDialog);
+    EXPECT_EQ(Run(kPlain), IDOK);
+    EXPECT_EQ(g_seen.scenarioData, 1);
+}
+
+// With nothing queued the dialog is cancelled; one that will not cancel is
+// ended for it, so nothing waits.
+TEST_F(WinDialog, NothingQueuedCancels)
+{
+    EXPECT_EQ(Run(kPlain), 0);
+    EXPECT_TRUE(Saw(IDCANCEL, BN_CLICKED));
+    ASSERT_EQ(UiScript::Shown().size(), 1u);
+    EXPECT_FALSE(UiScript::Shown()[0].scripted);
+    EXPECT_FALSE(UiScript::Shown()[0].forcedEnd);
+
+    UiScript::Reset();
+    g_seen = Seen{};
+    g_seen.ignoreCancel = true;
+    EXPECT_EQ(Run(kPlain), IDCANCEL);
+    ASSERT_EQ(UiScript::Shown().size(), 1u);
+    EXPECT_TRUE(UiScript::Shown()[0].forcedEnd);
+}
+
+TEST_F(WinDialog, DisabledControlCannotBeClicked)
+{
+    UiScript::PushClick(kProceed);
+    EXPECT_EQ(Run(kDisableProceed), 0);
+    EXPECT_FALSE(Saw(kProceed, BN_CLICKED));
+    EXPECT_EQ(UiScript::Refusals().size(), 1u);
+}
+
+TEST_F(WinDialog, ActionsForAnotherTemplateStayQueued)
+{
+    UiScript::PushClick(kProceed, 999);
+    EXPECT_EQ(Run(kPlain), 0);
+    EXPECT_EQ(UiScript::Pending(), 1u);
+}
+
+TEST_F(WinDialog, EndDialogDuringInitialisationReturnsAtOnce)
+{
+    UiScript::PushClick(kProceed);
+    EXPECT_EQ(Run(kEndAtInit), 42);
+    EXPECT_EQ(UiScript::Pending(), 1u);
+}
+
+TEST_F(WinDialog, FailuresAnswerMinusOne)
+{
+    struct Case
+    {
+        const char* name;
+        UINT id;
+        DLGPROC proc;
+    } cases[] = {
+        {"missing template", 404, BindProc},
+        {"control class nobody registered", kBrokenDialog, BindProc},
+        {"no procedure", kBindDialog, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DialogBoxParamA(Module(), MAKEINTRESOURCEA(c.id), nullptr, c.proc, 0), -1);
+    }
+    EXPECT_EQ(g_seen.inits, 0);
+}
+
+// A message box raised from inside a dialog takes its answer from the same
+// queue, in order.
+TEST_F(WinDialog, NestedMessageBoxTakesTheNextAnswer)
+{
+    static int boxAnswer = 0;
+    boxAnswer = 0;
+    struct Local
+    {
+        static INT_PTR CALLBACK Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
+        {
+            if (msg == WM_COMMAND && LOWORD(wParam) == IDOK) {
+                boxAnswer = MessageBoxA(dlg, "Sure?", "Carrow Question", MB_YESNO | MB_ICONQUESTION);
+                if (boxAnswer == IDYES) {
+                    EndDialog(dlg, IDOK);
+                }
+                return TRUE;
+            }
+            if (msg == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+                EndDialog(dlg, IDCANCEL);
+                return TRUE;
+            }
+            return msg == WM_INITDIALOG ? TRUE : FALSE;
+        }
+    };
+    UiScript::PushAccept();
+    UiScript::PushAnswer(IDNO);
+    UiScript::PushAccept();
+    UiScript::PushAnswer(IDYES);
+    EXPECT_EQ(DialogBoxParamA(Module(), MAKEINTRESOURCEA(kBindDialog), nullptr, Local::Proc, 0), IDOK);
+    EXPECT_EQ(boxAnswer, IDYES);
+    const auto shown = UiScript::Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1].kind, UiShownKind::MessageBox);
+    EXPECT_EQ(shown[1].result, IDNO);
+    EXPECT_NE(shown[1].owner, nullptr);
+}
+
+TEST_F(WinDialog, ModelessDialogIsDrivenDirectly)
+{
+    HWND dlg = CreateDialogParamA(Module(), MAKEINTRESOURCEA(kBindDialog), nullptr, BindProc, kPlain);
+    ASSERT_NE(dlg, nullptr);
+    UiAction type;
+    type.kind = UiActionKind::Type;
+    type.control = kFileEdit;
+    type.text = "hidden";
+    EXPECT_FALSE(UiScript::Act(dlg, type));
+    ShowWindow(dlg, SW_SHOW);
+    type.kind = UiActionKind::Type;
+    type.control = kFileEdit;
+    type.text = "site.dxf";
+    EXPECT_TRUE(UiScript::Act(dlg, type));
+    char text[32];
+    EXPECT_EQ(GetDlgItemTextA(dlg, kFileEdit, text, sizeof(text)), 8u);
+    EXPECT_STREQ(text, "site.dxf");
+
+    SetDlgItemInt(dlg, kFileEdit, static_cast<UINT>(-17), TRUE);
+    BOOL ok = FALSE;
+    EXPECT_EQ(static_cast<int>(GetDlgItemInt(dlg, kFileEdit, &ok, TRUE)), -17);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(GetDlgItemInt(dlg, kFileEdit, &ok, FALSE), 0u);
+    EXPECT_FALSE(ok);
+
+    EXPECT_TRUE(DestroyWindow(dlg));
+    EXPECT_FALSE(IsWindow(dlg));
+    EXPECT_TRUE(UiScript::Shown().empty());
+}
