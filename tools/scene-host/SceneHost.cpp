@@ -168,6 +168,12 @@ int SceneHostMain(int argc, char** argv, std::ostream& out, std::ostream& err)
     if (opt.modules.empty())
         opt.modules.push_back(DefaultModule());
 
+    std::vector<std::string> script;
+    if (opt.command == "run" && !ReadLines(opt.target, script)) {
+        err << "scene-host: cannot read the script " << opt.target << "\n";
+        return kExitUsage;
+    }
+
     Interface* ip = GetCOREInterface();
     ClassDirectory& directory = GetClassDirectory();
     RegisterHostObjectClasses(directory);
@@ -231,7 +237,7 @@ int SceneHostMain(int argc, char** argv, std::ostream& out, std::ostream& err)
         ScriptRunner runner(out, err, [&echo] { echo.Flush(); });
         runner.ReportShown();
         if (opt.command == "run") {
-            if (!runner.RunFile(opt.target))
+            if (!runner.Run(script, opt.target))
                 status = kExitScript;
         } else {
             if (!runner.Run({"CarrowMgr.Attach " + Quoted(opt.target)}, "attach")) {

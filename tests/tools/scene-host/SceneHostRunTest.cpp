@@ -207,18 +207,24 @@ TEST_F(SceneHostRun, FailingLineIsReportedWithItsNumberAndEndsTheScript)
     }
 }
 
-TEST_F(SceneHostRun, MessageBoxesTakeTheAnswersFileOrTheirDefaults)
+TEST_F(SceneHostRun, BoxesAndDialogsTakeTheAnswersFileOrTheirDefaults)
 {
+    const std::string attach = "CarrowMgr.Attach \"site.dxf\" showUI:true\nCarrowMgr.numLinks\n";
     struct Case {
         const char* name;
         const char* answers;  // null: no answers file
-        const char* shown;
-        const char* links;
+        std::string script;
+        std::vector<std::string> printed;
     } cases[] = {
-        {"default", nullptr, "[message box] \"Test Attach\": Attach site? [Yes No] -> Yes (default)", "1"},
-        {"answered no", "-- the user declines\nanswer no\n",
-         "[message box] \"Test Attach\": Attach site? [Yes No] -> No (answered)", "0"},
-        {"answered yes", "answer yes\n", "-> Yes (answered)", "1"},
+        {"box default", nullptr, attach,
+         {"[message box] \"Test Attach\": Attach site? [Yes No] -> Yes (default)", "> CarrowMgr.numLinks\n1\n"}},
+        {"box answered no", "-- the user declines\nanswer no\n", attach,
+         {"[message box] \"Test Attach\": Attach site? [Yes No] -> No (answered)", "> CarrowMgr.numLinks\n0\n"}},
+        {"box answered yes", "answer yes\n", attach, {"-> Yes (answered)", "> CarrowMgr.numLinks\n1\n"}},
+        {"dialog default", nullptr, "CarrowMgr.Rename\n",
+         {"> CarrowMgr.Rename\n\"\"\n[dialog 300] \"Name the link\" -> Cancel (cancelled)"}},
+        {"dialog typed into", "type 1001 \"North wing\" dialog:300\naccept\n", "CarrowMgr.Rename\n",
+         {"> CarrowMgr.Rename\n\"North wing\"\n[dialog 300] \"Name the link\" -> OK (scripted)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,21 +233,45 @@ TEST_F(SceneHostRun, MessageBoxesTakeTheAnswersFileOrTheirDefaults)
             WriteFile(Path("answers.txt"), c.answers);
             extra = {"--answers", Path("answers.txt")};
         }
-        HostRun run = RunScript("CarrowMgr.Attach \"site.dxf\" showUI:true\nCarrowMgr.numLinks\n", extra);
+        HostRun run = RunScript(c.script, extra);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find(std::string("> CarrowMgr.numLinks\n") + c.links + "\n"), std::string::npos)
-            << run.out;
+        for (const std::string& p : c.printed)
+            EXPECT_NE(run.out.find(p), std::string::npos) << p << "\n---\n" << run.out;
+        EXPECT_EQ(run.err.find("answers were not used"), std::string::npos) << run.err;
     }
 }
 
-TEST_F(SceneHostRun, MalformedAnswersFileStopsBeforeAnyModuleIsLoaded)
+TEST_F(SceneHostRun, StartUpErrorsStopBeforeAnyModuleIsLoaded)
 {
     WriteFile(Path("answers.txt"), "answer yes\nanswer maybe\n");
-    HostRun run = RunScript("echo hi\n", {"--answers", Path("answers.txt")});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("answers.txt:2: not a button: maybe"), std::string::npos) << run.err;
-    EXPECT_TRUE(ModuleCalls().empty());
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {"malformed answers", {"run", Path("site.dxf"), "--answers", Path("answers.txt")},
+         "answers.txt:2: not a button: maybe"},
+        {"missing answers", {"run", Path("site.dxf"), "--answers", Path("none.txt")}, "cannot read answers file"},
+        {"missing script", {"run", Path("none.txt")}, "cannot read the script"},
+        {"bad log level", {"run", Path("site.dxf"), "--log-level", "7"}, "--log-level takes 0 to 4"},
+        {"unknown option", {"run", Path("site.dxf"), "--fast"}, "unknown option --fast"},
+        {"unknown command", {"draw", Path("site.dxf")}, "unknown command draw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostRun run = Run(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_TRUE(ModuleCalls().empty());
+    }
+}
+
+TEST_F(SceneHostRun, AnswersLeftOverAreReported)
+{
+    WriteFile(Path("answers.txt"), "answer yes\naccept\n");
+    HostRun run = RunScript("CarrowMgr.numLinks\n", {"--answers", Path("answers.txt")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("warning: 2 answers were not used"), std::string::npos) << run.err;
 }
 
 TEST_F(SceneHostRun, SavedSceneLoadsBackAfterAResetAndExportsMatchingCounts)

@@ -2,7 +2,8 @@
 // call, the entry routine and the start-up notification in the host log
 // ("TestModule: ..."), hands out two classes (a material and a helper) and
 // publishes a small "CarrowMgr" interface whose Attach builds a box with a
-// material, an outline shape and a marker helper under the box.
+// material, an outline shape and a marker helper under the box, and whose
+// Rename asks for a name in a dialog of the module's own resources.
 //
 // Built three times: as it is, without LibVersion
 // (TEST_MODULE_WITHOUT_VERSION) and with an initialisation that answers
@@ -18,8 +19,11 @@
 #include "host/Notify.h"
 #include "host/Object.h"
 #include "host/TriObject.h"
+#include "win/WinControls.h"
 #include "win/WinDialog.h"
 #include "win/WinMessageBox.h"
+#include "win/WinResources.h"
+#include "win/WinWindow.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -69,6 +73,39 @@ private:
 TestClassDesc<TestMaterial> g_materialDesc("TestMaterial", MATERIAL_CLASS_ID, kMaterialClassID);
 TestClassDesc<TestMarker> g_markerDesc("TestMarker", HELPER_CLASS_ID, kMarkerClassID);
 
+HINSTANCE g_module = nullptr;
+
+constexpr UINT kNameDialog = 300;
+constexpr int kNameEdit = 1001;
+
+const ResControl kNameControls[] = {
+    {"Edit", kNameEdit, "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 7, 7, 120, 14, 0},
+    {"Button", IDOK, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 7, 26, 50, 14, 0},
+    {"Button", IDCANCEL, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 77, 26, 50, 14, 0},
+};
+const ResDialog kDialogs[] = {
+    {kNameDialog, "Name the link", DS_MODALFRAME | WS_POPUP | WS_CAPTION, 0, 0, 134, 47, kNameControls,
+     std::size(kNameControls), "MS Shell Dlg", 8, 0},
+};
+
+INT_PTR NameDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        SetWindowLongPtrA(dialog, GWLP_USERDATA, lParam);
+        return TRUE;
+    }
+    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        if (LOWORD(wParam) == IDOK) {
+            char text[256] = {};
+            GetDlgItemTextA(dialog, kNameEdit, text, sizeof text);
+            *reinterpret_cast<std::string*>(GetWindowLongPtrA(dialog, GWLP_USERDATA)) = text;
+        }
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
 TriObject* MakeBox(float size)
 {
     TriObject* tri = CreateNewTriObject();
@@ -100,7 +137,7 @@ LinearShape* MakeOutline(float size)
 
 class TestManager : public FPStaticInterface {
 public:
-    enum { kAttach = 1, kReload = 3, kNumLinks = 0 };
+    enum { kAttach = 1, kReload = 3, kRename = 10, kNumLinks = 0 };
 
     TestManager() : FPStaticInterface(Interface_ID(0x7e570001, 0x1), "CarrowMgr", FP_CORE)
     {
@@ -120,6 +157,11 @@ public:
                          FPParamDef::Keyword("showUI", FPType::Bool, FPValue::MakeBool(false)),
                          FPParamDef::Keyword("translateMaterials", FPType::Bool, FPValue::MakeBool(true))};
         AppendFunction(reload);
+        FPFunctionDef rename;
+        rename.id = kRename;
+        rename.name = "Rename";
+        rename.resultType = FPType::String;
+        AppendFunction(rename);
         FPPropertyDef links;
         links.name = "numLinks";
         links.getterId = kNumLinks;
@@ -142,6 +184,15 @@ public:
                    (p->params[2].b ? " with materials" : " without materials"));
             result = FPValue::MakeBool(p->params[0].i >= 1 && p->params[0].i <= m_links);
             return FPS_OK;
+        case kRename: {
+            std::string name;
+            INT_PTR r = DialogBoxParamA(g_module, MAKEINTRESOURCEA(kNameDialog), GetCOREInterface()->GetMainHWnd(),
+                                        NameDialogProc, reinterpret_cast<LPARAM>(&name));
+            if (r < 0)
+                return FPS_FAIL;
+            result = FPValue::MakeString(name);
+            return FPS_OK;
+        }
         default:
             return FPS_NO_SUCH_FUNCTION;
         }
@@ -199,9 +250,20 @@ void OnStartup(void*, NotifyInfo* info)
 
 } // namespace
 
-TEST_EXPORT int DllMain(void*, unsigned reason, void*)
+TEST_EXPORT int DllMain(HINSTANCE module, unsigned reason, void*)
 {
     Record(reason == 1 ? "DllMain attach" : "DllMain detach");
+    if (reason == 1) {
+        g_module = module;
+        ModuleResources resources;
+        resources.dialogs = kDialogs;
+        resources.dialogCount = std::size(kDialogs);
+        if (!RegisterModuleResources(module, resources))
+            Record("resources refused");
+    } else if (reason == 0) {
+        UnregisterModuleResources(module);
+        g_module = nullptr;
+    }
     return 1;
 }
 
