@@ -22,7 +22,7 @@ function(carrow_library name folder include_root)
 endfunction()
 
 # carrow_test(NAME FOLDER LIBS...): one GoogleTest executable for a folder of
-# tests, registered with ctest test by test.
+# tests, registered with ctest.
 function(carrow_test name folder)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
   if(NOT srcs)
@@ -34,9 +34,14 @@ function(carrow_test name folder)
   target_compile_definitions(${name} PRIVATE
     CARROW_TEST_DATA_DIR="${CARROW_ROOT}/tests/data"
     CARROW_CORPUS_DIR="${CARROW_SHARED_DIR}/corpus")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # One ctest entry per executable: the tests of one layer run in one process,
+  # one after another, so tests that share a fixture folder never race; each
+  # executable gets a scratch folder of its own.
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "CARROW_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    ENVIRONMENT "CARROW_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/${name}")
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp/${name})
 endfunction()
 
 # carrow_link(TARGET LIBS...): link whether the target has sources yet or not.

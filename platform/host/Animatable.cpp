@@ -1,5 +1,7 @@
 #include "host/Animatable.h"
 
+#include "host/AssetEnum.h"
+
 #include <cstring>
 
 Animatable::Animatable() = default;
@@ -24,6 +26,8 @@ CStr Animatable::SubAnimName(int)
 {
     return CStr("");
 }
+
+void Animatable::EnumAuxFiles(AssetEnumCallback&, DWORD) {}
 
 void* Animatable::GetInterface(ULONG)
 {

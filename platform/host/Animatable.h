@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+class AssetEnumCallback;
+
 // Animatable flag bits. Bits below 0x10000 belong to the host; bits
 // 0x00010000 to 0x00080000 are reserved for the host's own classes; bits
 // 0x00100000 to 0x00800000 are free for plug-ins (A_PLUGIN1 to A_PLUGIN4).
@@ -56,6 +58,11 @@ public:
     virtual int NumSubs() { return 0; }
     virtual Animatable* SubAnim(int i);
     virtual CStr SubAnimName(int i);
+
+    // Lists the external files of this object, then passes the call on to
+    // what it references (see host/AssetEnum.h). An override lists its own
+    // files and calls the base.
+    virtual void EnumAuxFiles(AssetEnumCallback& assetEnum, DWORD flags);
 
     // Interface queries: null when the object does not offer the interface.
     virtual void* GetInterface(ULONG id);

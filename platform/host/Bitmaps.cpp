@@ -1,5 +1,10 @@
 #include "host/Bitmaps.h"
 
+#include "host/ILoad.h"
+#include "host/ISave.h"
+
+#include <cstdint>
+
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -26,7 +31,96 @@ bool FileExists(const std::string& path)
     return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+constexpr USHORT kMtlBaseChunk = 0x4100;
+constexpr USHORT kBitmapNameChunk = 0x4101;
+constexpr USHORT kBitmapUVChunk = 0x4102;  // tile u, v, offset u, v, angle (floats), channel (int32)
+
+struct SavedUV {
+    float tile[2];
+    float offset[2];
+    float angle;
+    std::int32_t channel;
+};
+
 }  // namespace
+
+BitmapTex* NewDefaultBitmapTex()
+{
+    return new BitmapTex();
+}
+
+ReferenceTarget* BitmapTex::Clone(RemapDir& remap)
+{
+    auto* copy = new BitmapTex();
+    copy->SetName(GetName());
+    copy->m_mapName = m_mapName;
+    copy->m_tile[0] = m_tile[0];
+    copy->m_tile[1] = m_tile[1];
+    copy->m_offset[0] = m_offset[0];
+    copy->m_offset[1] = m_offset[1];
+    copy->m_angle = m_angle;
+    copy->m_channel = m_channel;
+    BaseClone(this, copy, remap);
+    return copy;
+}
+
+IOResult BitmapTex::Save(ISave* isave)
+{
+    isave->BeginChunk(kMtlBaseChunk);
+    IOResult res = MtlBase::Save(isave);
+    isave->EndChunk();
+    if (res != IO_OK)
+        return res;
+    isave->BeginChunk(kBitmapNameChunk);
+    res = isave->WriteCString(m_mapName.data());
+    isave->EndChunk();
+    if (res != IO_OK)
+        return res;
+    const SavedUV uv{{m_tile[0], m_tile[1]}, {m_offset[0], m_offset[1]}, m_angle, m_channel};
+    isave->BeginChunk(kBitmapUVChunk);
+    res = isave->Write(&uv, sizeof(uv), nullptr);
+    isave->EndChunk();
+    return res;
+}
+
+IOResult BitmapTex::Load(ILoad* iload)
+{
+    IOResult res;
+    while ((res = iload->OpenChunk()) == IO_OK) {
+        IOResult r = IO_OK;
+        switch (iload->CurChunkID()) {
+        case kMtlBaseChunk:
+            r = MtlBase::Load(iload);
+            break;
+        case kBitmapNameChunk: {
+            char* text = nullptr;
+            r = iload->ReadCStringChunk(&text);
+            if (r == IO_OK)
+                m_mapName = text;
+            break;
+        }
+        case kBitmapUVChunk: {
+            SavedUV uv{};
+            r = iload->CurChunkLength() == sizeof(uv) ? iload->Read(&uv, sizeof(uv), nullptr) : IO_ERROR;
+            if (r == IO_OK) {
+                m_tile[0] = uv.tile[0];
+                m_tile[1] = uv.tile[1];
+                m_offset[0] = uv.offset[0];
+                m_offset[1] = uv.offset[1];
+                m_angle = uv.angle;
+                SetMapChannel(uv.channel);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        iload->CloseChunk();
+        if (r != IO_OK)
+            return r;
+    }
+    return res == IO_END ? IO_OK : res;
+}
 
 const char* BitmapManager::GetMapDir(int i) const
 {

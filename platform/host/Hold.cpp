@@ -9,6 +9,24 @@ namespace {
 // The host's default undo memory, in RestoreObj::Size units.
 constexpr std::size_t kDefaultMaxMem = 64u * 1024u * 1024u;
 
+// A restore object that throws must not stop the others: the rest of the
+// entry is still put back.
+void RunRestore(RestoreObj& rob, int isUndo)
+{
+    try {
+        rob.Restore(isUndo);
+    } catch (...) {
+    }
+}
+
+void RunRedo(RestoreObj& rob)
+{
+    try {
+        rob.Redo();
+    } catch (...) {
+    }
+}
+
 std::size_t SizeOf(const std::vector<std::unique_ptr<RestoreObj>>& objects, std::size_t from = 0)
 {
     std::size_t total = 0;
@@ -141,7 +159,7 @@ void Hold::RestoreRange(std::size_t from)
     m_restoring = true;
     Suspend();
     for (auto it = undone.rbegin(); it != undone.rend(); ++it)
-        (*it)->Restore(0);
+        RunRestore(**it, 0);
     Resume();
     m_restoring = wasRestoring;
     Discard(undone);
@@ -156,7 +174,7 @@ bool Hold::Undo()
     m_restoring = true;
     Suspend();
     for (auto it = entry.objects.rbegin(); it != entry.objects.rend(); ++it)
-        (*it)->Restore(1);
+        RunRestore(**it, 1);
     Resume();
     m_restoring = false;
     m_redo.push_back(std::move(entry));
@@ -172,7 +190,7 @@ bool Hold::Redo()
     m_restoring = true;
     Suspend();
     for (auto& rob : entry.objects)
-        rob->Redo();
+        RunRedo(*rob);
     Resume();
     m_restoring = false;
     m_undo.push_back(std::move(entry));

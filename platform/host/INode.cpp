@@ -523,6 +523,16 @@ IOResult INode::Load(ILoad* iload)
 
 ReferenceTarget* INode::Clone(RemapDir& remap)
 {
+    return CloneWith(remap, false);
+}
+
+INode* INode::CloneSharingObject(RemapDir& remap)
+{
+    return CloneWith(remap, true);
+}
+
+INode* INode::CloneWith(RemapDir& remap, bool shareObject)
+{
     auto* copy = new INode();
     copy->m_name = m_name;
     copy->m_offsetPos = m_offsetPos;
@@ -535,7 +545,7 @@ ReferenceTarget* INode::Clone(RemapDir& remap)
     copy->m_colorByLayer = m_colorByLayer;
     copy->m_userProps = m_userProps;
     if (m_object)
-        copy->ReplaceReference(0, remap.CloneRef(m_object));
+        copy->ReplaceReference(0, shareObject ? m_object : remap.CloneRef(m_object));
     if (m_controller)
         copy->ReplaceReference(1, remap.CloneRef(m_controller));
     copy->ReplaceReference(2, m_mtl);

@@ -156,6 +156,8 @@ public:
     // Nodes are cloned with their object, controller and material; the copy
     // has no parent and no children.
     ReferenceTarget* Clone(RemapDir& remap) override;
+    // The same, sharing the object instead of cloning it (an instance).
+    INode* CloneSharingObject(RemapDir& remap);
 
 protected:
     void SetReference(int i, RefTargetHandle rtarg) override;
@@ -165,6 +167,7 @@ private:
     static constexpr int kChildBase = 5;
 
     void MarkRoot() { m_isRoot = true; }
+    INode* CloneWith(RemapDir& remap, bool shareObject);
     void SetSelectedFlag(bool on) { m_selected = on; }
     const std::vector<INode*>& Children();
     void CompactChildSlots();

@@ -23,7 +23,8 @@ public:
     virtual IOResult Write(const void* buf, ULONG nbytes, ULONG* nwrit) = 0;
     virtual IOResult WriteCString(const char* str) = 0;
     virtual IOResult WriteWString(const char16_t* str) = 0;
-    // The scene-file id of a reference target (-1 for null), for an object
+    // The scene-file id of a reference target (given as its ReferenceTarget
+    // address; -1 for null), for an object
     // that stores a pointer by id and back-patches it on load (ILoad::
     // RecordBackpatch). A target not reached through references so far is
     // added to the file.

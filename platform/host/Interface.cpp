@@ -89,7 +89,27 @@ void Interface::SetDefaultsLocked()
     m_linkingState = 0;
     m_extendedLinkState = 0;
     m_acceleratorsOff = 0;
+    m_macroSuspend = 0;
     m_hooks.clear();
+}
+
+BOOL HelpSys::help(DWORD command, const char* text)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_requests.push_back({command, text ? text : ""});
+    return TRUE;
+}
+
+std::vector<HelpSys::Request> HelpSys::Requests() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_requests;
+}
+
+void HelpSys::Clear()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_requests.clear();
 }
 
 void Interface::ResetSession()
@@ -100,6 +120,7 @@ void Interface::ResetSession()
     }
     m_log.Clear();
     m_log.SetLogFile({});
+    m_help.Clear();
 }
 
 HWND Interface::GetMainHWnd() const
@@ -214,19 +235,22 @@ void Interface::SetDirRoot(const std::string& root)
     }
 }
 
-const std::string& Interface::GetCurFilePath() const
+std::string Interface::GetCurFilePath() const
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     return m_curFile;
 }
 
 std::string Interface::GetCurFileName() const
 {
-    size_t slash = m_curFile.find_last_of("/\\");
-    return slash == std::string::npos ? m_curFile : m_curFile.substr(slash + 1);
+    std::string path = GetCurFilePath();
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void Interface::SetCurFilePath(const std::string& path)
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     m_curFile = path;
 }
 
@@ -459,6 +483,25 @@ void Interface::SetExtendedLinkState(int value)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_extendedLinkState = value;
+}
+
+void Interface::SuspendMacroRecorder()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    ++m_macroSuspend;
+}
+
+void Interface::ResumeMacroRecorder()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_macroSuspend > 0)
+        --m_macroSuspend;
+}
+
+bool Interface::MacroRecorderSuspended() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_macroSuspend > 0;
 }
 
 void Interface::RecordHook(const char* name)

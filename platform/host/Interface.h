@@ -74,6 +74,37 @@ private:
     std::vector<std::string> m_names;
 };
 
+enum CloneType {
+    NODE_COPY = 0,
+    NODE_INSTANCE = 1,
+    NODE_REFERENCE = 2,
+};
+
+// The parameter of the node-cloning notifications: the nodes to clone, and
+// after cloning the new nodes (in the same order) and how they were made.
+struct NodeCloneNotify {
+    INodeTab* origNodes = nullptr;
+    INodeTab* clonedNodes = nullptr;  // null before cloning
+    CloneType cloneType = NODE_COPY;
+};
+
+// The host's help system. Headless: a request is recorded (command and
+// text) and answered as shown.
+class HelpSys {
+public:
+    struct Request {
+        DWORD command = 0;
+        std::string text;
+    };
+    BOOL help(DWORD command, const char* text);
+    std::vector<Request> Requests() const;
+    void Clear();
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<Request> m_requests;
+};
+
 using ProgressWorkFn = DWORD (*)(void* arg);
 
 // What the host shows while a progress runs: the host program plugs in a
@@ -137,7 +168,7 @@ public:
     void SetDirRoot(const std::string& root);
 
     // The scene file last loaded or saved; "" for a new scene.
-    const std::string& GetCurFilePath() const;
+    std::string GetCurFilePath() const;
     std::string GetCurFileName() const;  // the file name part
     void SetCurFilePath(const std::string& path);
 
@@ -197,6 +228,15 @@ public:
     // REFMSG_TARGET_DELETED. Answers the number deleted.
     int DeleteNodes(INodeTab& nodes, bool keepChildTM = true, bool redraw = true, bool overrideSlaveTM = false);
     void DeleteNode(INode* node, BOOL redraw = TRUE, BOOL overrideSlaves = FALSE);
+    // Clones the nodes (with their descendants when expandHierarchies), each
+    // under its source's parent or under the copy of that parent, names made
+    // unique, top copies moved by offset. A copy clones the objects, an
+    // instance or reference shares them. NOTIFY_PRE_NODES_CLONED and
+    // NOTIFY_POST_NODES_CLONED carry a NodeCloneNotify. False when there is
+    // nothing to clone.
+    bool CloneNodes(INodeTab& nodes, const Point3& offset, bool expandHierarchies = true,
+                    CloneType cloneType = NODE_COPY, INodeTab* resultSource = nullptr,
+                    INodeTab* resultTarget = nullptr);
     // The first node of the hierarchy with exactly this name.
     INode* GetINodeByName(const char* name);
     // Every node under the root, depth first.
@@ -230,6 +270,13 @@ public:
     // The host's own classes, which the scene loader must know; called by
     // SaveScene and LoadScene, and by a host that keeps its own directory.
     static void RegisterSceneClasses(ClassDirectory& directory);
+
+    HelpSys* GetHelpSys() { return &m_help; }
+
+    // The macro recorder records nothing here; suspensions nest.
+    void SuspendMacroRecorder();
+    void ResumeMacroRecorder();
+    bool MacroRecorderSuspended() const;
 
     // Recorded hooks.
     void RefreshMacroButtons();
@@ -272,6 +319,8 @@ private:
     int m_linkingState = 0;
     int m_extendedLinkState = 0;
     int m_acceleratorsOff = 0;
+    int m_macroSuspend = 0;
+    HelpSys m_help;
     std::vector<std::string> m_hooks;
 
     INode* m_root = nullptr;

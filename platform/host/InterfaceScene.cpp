@@ -218,6 +218,72 @@ void Interface::DeleteNode(INode* node, BOOL redraw, BOOL overrideSlaves)
     DeleteNodes(nodes, true, redraw != FALSE, overrideSlaves != FALSE);
 }
 
+bool Interface::CloneNodes(INodeTab& nodes, const Point3& offset, bool expandHierarchies, CloneType cloneType,
+                           INodeTab* resultSource, INodeTab* resultTarget)
+{
+    INodeTab sources;
+    auto add = [&](INode* n) {
+        for (int i = 0; i < sources.Count(); ++i)
+            if (sources[i] == n)
+                return;
+        sources.Append(1, &n);
+    };
+    for (int i = 0; i < nodes.Count(); ++i) {
+        INode* n = nodes[i];
+        if (!n || n->IsRootNode())
+            continue;
+        add(n);
+        if (expandHierarchies) {
+            INodeTab below;
+            CollectNodes(n, below);
+            for (int k = 0; k < below.Count(); ++k)
+                add(below[k]);
+        }
+    }
+    if (sources.Count() == 0)
+        return false;
+
+    NodeCloneNotify info;
+    info.origNodes = &sources;
+    info.cloneType = cloneType;
+    BroadcastNotification(NOTIFY_PRE_NODES_CLONED, &info);
+
+    INodeTab copies;
+    RemapDir remap;
+    for (int i = 0; i < sources.Count(); ++i) {
+        INode* src = sources[i];
+        INode* copy = cloneType == NODE_COPY ? static_cast<INode*>(src->Clone(remap)) : src->CloneSharingObject(remap);
+        CStr name = src->GetName();
+        MakeNameUnique(name);
+        copy->SetName(name.data());
+        INode* parent = src->GetParentNode();
+        bool topLevel = true;
+        for (int k = 0; k < i; ++k) {
+            if (sources[k] == parent) {
+                parent = copies[k];
+                topLevel = false;
+                break;
+            }
+        }
+        if (!parent)
+            parent = GetRootNode();
+        parent->AttachChild(copy, 0);
+        if (topLevel) {
+            Matrix3 world = src->GetNodeTM(0);
+            world.Translate(offset);
+            copy->SetNodeTM(0, world);
+        }
+        copies.Append(1, &copy);
+    }
+    info.clonedNodes = &copies;
+    BroadcastNotification(NOTIFY_POST_NODES_CLONED, &info);
+    if (resultSource)
+        *resultSource = sources;
+    if (resultTarget)
+        *resultTarget = copies;
+    return true;
+}
+
 INode* Interface::GetINodeByName(const char* name)
 {
     if (!name)

@@ -95,6 +95,10 @@ void BroadcastNotification(int code, void* callParam)
         NotifyInfo info;
         info.intcode = code;
         info.callParam = callParam;
-        r.proc(r.param, &info);
+        // One failing listener must not keep the others from hearing.
+        try {
+            r.proc(r.param, &info);
+        } catch (...) {
+        }
     }
 }

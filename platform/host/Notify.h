@@ -4,7 +4,8 @@
 // or unregister callbacks (itself too) during a broadcast: one unregistered
 // before its turn is not called, one registered during it is called from the
 // next broadcast on. Registration is guarded by a lock; callbacks run without
-// it on the broadcasting thread.
+// it on the broadcasting thread. An exception from a callback is caught and
+// the broadcast goes on.
 #pragma once
 
 // Codes the host broadcasts.

@@ -25,7 +25,7 @@ class Mesh;
 class ViewExp;
 class IObjParam;
 class IDerivedObject;
-class IPoint2;
+struct IPoint2;
 
 // What an object is at one time: the object to show (after modifiers the
 // last object of the stack).

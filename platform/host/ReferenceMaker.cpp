@@ -6,6 +6,13 @@
 #include <algorithm>
 #include <unordered_set>
 
+namespace {
+
+// The targets an asset enumeration has reached; set by its outermost call.
+thread_local std::unordered_set<ReferenceMaker*>* t_enumerated = nullptr;
+
+}  // namespace
+
 ReferenceMaker::ReferenceMaker() : m_serial(ReferenceSystem::Register(this)) {}
 
 ReferenceMaker::~ReferenceMaker()
@@ -76,6 +83,31 @@ RefResult ReferenceMaker::DeleteAllRefs()
     return DeleteAllRefsFromMe();
 }
 
+void ReferenceMaker::EnumAuxFiles(AssetEnumCallback& assetEnum, DWORD flags)
+{
+    struct Scope {
+        std::unordered_set<ReferenceMaker*> visited;
+        bool outermost = t_enumerated == nullptr;
+        explicit Scope(ReferenceMaker* self)
+        {
+            if (outermost) {
+                t_enumerated = &visited;
+                visited.insert(self);
+            }
+        }
+        ~Scope()
+        {
+            if (outermost)
+                t_enumerated = nullptr;
+        }
+    } scope(this);
+    for (int i = 0; i < NumRefs(); ++i) {
+        ReferenceTarget* t = GetReference(i);
+        if (t != nullptr && t_enumerated->insert(t).second)
+            t->EnumAuxFiles(assetEnum, flags);
+    }
+}
+
 RefTargetHandle ReferenceMaker::HostReference(int which) const
 {
     auto it = std::lower_bound(m_links.begin(), m_links.end(), which,
@@ -112,6 +144,9 @@ bool EnumFrom(ReferenceMaker* maker, DependentEnumProc* proc, std::unordered_set
     for (const MakerHandle& d : deps) {
         // proc may have dropped references or deleted objects on the way.
         if (!self.Alive() || !d.Alive() || d.maker->ReferenceIndicesOf(target).empty())
+            continue;
+        // A maker deleted but kept for undo is not part of the scene.
+        if (d.maker->TestAFlag(A_IS_DELETED))
             continue;
         if (EnumFrom(d.maker, proc, visited))
             return true;

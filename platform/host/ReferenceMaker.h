@@ -60,7 +60,8 @@ public:
 
     // Calls proc for this maker, then (for a target) for its dependents and
     // theirs, depth first in the order in which they started to reference.
-    // Each maker is visited once. Answers true when proc halted the walk.
+    // Each maker is visited once; makers deleted but kept for undo
+    // (A_IS_DELETED) are passed over. Answers true when proc halted the walk.
     bool DoEnumDependents(DependentEnumProc* proc);
 
     // The target the host has linked at index `which` (its own record of the
@@ -70,6 +71,10 @@ public:
     std::vector<int> ReferenceIndicesOf(const ReferenceTarget* target) const;
 
     virtual bool IsRefTarget() { return false; }
+
+    // Passes the enumeration on to every referenced target, each target once
+    // per outermost call even when it is reached along several paths.
+    void EnumAuxFiles(AssetEnumCallback& assetEnum, DWORD flags) override;
 
 protected:
     virtual void SetReference(int i, RefTargetHandle rtarg);
@@ -86,9 +91,8 @@ private:
     std::uint64_t m_serial;     // tells a live maker from a new one at a freed address
 };
 
-// A walker over dependents (ReferenceMaker::DoEnumDependents,
-// ReferenceTarget::DoEnumDependents). proc answers DEP_ENUM_CONTINUE,
-// DEP_ENUM_SKIP or DEP_ENUM_HALT.
+// A walker over dependents (ReferenceMaker::DoEnumDependents). proc answers
+// DEP_ENUM_CONTINUE, DEP_ENUM_SKIP or DEP_ENUM_HALT.
 class DependentEnumProc {
 public:
     virtual ~DependentEnumProc() = default;

@@ -186,6 +186,34 @@ void ReferenceSystem::FreeGraph(const std::vector<ReferenceTarget*>& members)
     }
 }
 
+void ReferenceSystem::DeleteOrphans(const std::vector<ReferenceTarget*>& members,
+                                    const std::vector<ReferenceTarget*>& keep)
+{
+    std::vector<MakerHandle> kept;
+    for (ReferenceTarget* t : keep) {
+        if (t != nullptr && !t->m_deleting) {
+            kept.push_back(Handle(t));
+            t->m_deleting = true;
+        }
+    }
+    std::vector<MakerHandle> handles;
+    for (ReferenceTarget* t : members)
+        handles.push_back(Handle(t));
+    for (const MakerHandle& h : handles) {
+        // Deleting one may have deleted others it referenced.
+        if (!h.Alive())
+            continue;
+        auto* t = static_cast<ReferenceTarget*>(h.maker);
+        if (t->m_deleting || t->NumDependents() > 0)
+            continue;
+        t->DeleteMe();
+    }
+    for (const MakerHandle& h : kept) {
+        if (h.Alive())
+            static_cast<ReferenceTarget*>(h.maker)->m_deleting = false;
+    }
+}
+
 RefChangeRestore::RefChangeRestore(ReferenceMaker* maker, int which, ReferenceTarget* oldTarget,
                                    ReferenceTarget* newTarget)
     : m_maker(ReferenceSystem::Handle(maker)),

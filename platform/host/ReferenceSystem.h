@@ -40,6 +40,11 @@ public:
     // outside the graph that lose their last real reference are deleted as
     // usual, and then each member is freed with DeleteThis.
     static void FreeGraph(const std::vector<ReferenceTarget*>& members);
+    // Deletes the members that no maker references and that are not in
+    // `keep`; members in `keep` are not deleted either when an orphan that
+    // referenced them goes (the loader's plain pointers may name them).
+    static void DeleteOrphans(const std::vector<ReferenceTarget*>& members,
+                              const std::vector<ReferenceTarget*>& keep);
 
     static void LinkRaw(ReferenceMaker* maker, int which, ReferenceTarget* target);
     static ReferenceTarget* UnlinkRaw(ReferenceMaker* maker, int which);

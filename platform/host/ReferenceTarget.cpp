@@ -66,6 +66,9 @@ RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID pa
             continue;
         if (sclass != NOTIFY_ALL && d.maker->SuperClassID() != sclass)
             continue;
+        // A maker deleted but kept for undo hears nothing but deletions.
+        if (d.maker->TestAFlag(A_IS_DELETED) && message != REFMSG_TARGET_DELETED)
+            continue;
         if (message == REFMSG_TEST_DEPENDENCY)
             d.maker->SetAFlag(A_DEPENDENCY_TEST);
         PartID part = partID;

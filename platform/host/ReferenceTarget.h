@@ -10,7 +10,10 @@
 // While a restore object on theHold or on the undo stack still mentions the
 // target, freeing waits (the target is flagged A_IS_DELETED) until the last
 // such restore object is discarded; if undo gives the target a real reference
-// again it lives on.
+// again it lives on. A target whose last real reference went inside a hold
+// waits the same way, keeping its own references so that undo and redo find
+// it whole; it is only deleted (and its weak dependents told) when the
+// restore objects go.
 #pragma once
 
 #include "host/ReferenceMaker.h"
@@ -28,7 +31,8 @@ public:
     bool IsRefTarget() override { return true; }
 
     // Sends `message` to every dependent in order (those of super class
-    // `sclass` only, unless NOTIFY_ALL). With propagate, a dependent that
+    // `sclass` only, unless NOTIFY_ALL; a dependent deleted but kept for undo
+    // only hears REFMSG_TARGET_DELETED). With propagate, a dependent that
     // does not answer REF_STOP passes the message on to its own dependents.
     RefResult NotifyDependents(const Interval& changeInt, PartID partID, RefMessage message,
                                SClass_ID sclass = NOTIFY_ALL, BOOL propagate = TRUE);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -577,7 +578,14 @@ public:
     {
         SceneLoadResult result;
         theHold.Suspend();
-        const bool ok = ReadFile() && Connect();
+        bool ok = false;
+        try {
+            ok = ReadFile() && Connect();
+        } catch (const std::exception& e) {
+            m_error = std::string("an object failed while loading: ") + e.what();
+        } catch (...) {
+            m_error = "an object failed while loading";
+        }
         if (!ok) {
             for (auto& cb : m_callbacks)
                 cb.callback->Abandon();
@@ -588,9 +596,11 @@ public:
             return result;
         }
         RunCallbacks();
-        DropOrphanPlaceholders();
+        DropOrphans();
         theHold.Resume();
         result.ok = true;
+        if (m_stepFailed)
+            result.error = "a post-load step failed";
         result.obsolete = m_obsolete;
         result.roots = std::move(m_roots);
         return result;
@@ -865,27 +875,29 @@ private:
             });
             PostLoadCallback* cb = next->callback;
             m_callbacks.erase(next);
-            cb->proc(this);
+            // The scene is connected by now; a failing fix-up is reported
+            // and the others still run.
+            try {
+                cb->proc(this);
+            } catch (...) {
+                m_stepFailed = true;
+            }
         }
     }
 
-    // A placeholder that only a back-patched pointer named (an id inside a
-    // block nobody could read) is held by nothing once loading ends.
-    void DropOrphanPlaceholders()
+    // A target that ends the load with no maker, no root and no back-patched
+    // pointer naming it is held by nothing (a corrupt file, or an id inside a
+    // placeholder's block that nobody read); it is deleted rather than leaked.
+    void DropOrphans()
     {
-        std::vector<MakerHandle> members;
-        for (ReferenceTarget* t : Members())
-            members.push_back(ReferenceSystem::Handle(t));
-        for (const MakerHandle& h : members) {
-            // Deleting one may have deleted others it referenced.
-            if (!h.Alive())
-                continue;
-            auto* t = static_cast<ReferenceTarget*>(h.maker);
-            if (dynamic_cast<UnrecognizedTarget*>(t) == nullptr || t->NumDependents() > 0
-                || std::find(m_roots.begin(), m_roots.end(), t) != m_roots.end())
-                continue;
-            t->DeleteMe();
+        std::vector<ReferenceTarget*> named(m_roots.begin(), m_roots.end());
+        for (const Backpatch& b : m_backpatches) {
+            if (b.id >= 0)
+                named.push_back(m_loaded[static_cast<std::size_t>(b.id)].target);
         }
+        std::sort(named.begin(), named.end());
+        named.erase(std::unique(named.begin(), named.end()), named.end());
+        ReferenceSystem::DeleteOrphans(Members(), named);
     }
 
     std::vector<ReferenceTarget*> Members() const
@@ -905,6 +917,7 @@ private:
     int m_baseDepth = 0;
     std::string m_error;
     bool m_obsolete = false;
+    bool m_stepFailed = false;
     std::vector<ClassRecord> m_classes;
     std::vector<Loaded> m_loaded;
     std::vector<ReferenceTarget*> m_created;
@@ -930,7 +943,16 @@ SceneSaveResult SaveSceneToBuffer(const std::vector<ReferenceTarget*>& roots, st
 {
     theHold.Suspend();
     SceneSaver saver;
-    SceneSaveResult result = saver.Run(roots, out);
+    SceneSaveResult result;
+    try {
+        result = saver.Run(roots, out);
+    } catch (const std::exception& e) {
+        result = SceneSaveResult();
+        result.error = std::string("an object failed while saving: ") + e.what();
+    } catch (...) {
+        result = SceneSaveResult();
+        result.error = "an object failed while saving";
+    }
     theHold.Resume();
     return result;
 }

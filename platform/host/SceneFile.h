@@ -41,8 +41,12 @@ struct SceneSaveResult {
     int targetCount = 0;
 };
 
+// No exception leaves these calls: an object that throws while saving or
+// loading fails the call like a broken block.
 struct SceneLoadResult {
     bool ok = false;
+    // Why the load failed; after a success, non-empty only when a post-load
+    // step failed (the others still ran).
     std::string error;
     bool obsolete = false;  // an object called ILoad::SetObsolete
     // On success the loaded roots in saved order; the caller takes them over

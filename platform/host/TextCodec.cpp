@@ -1,5 +1,6 @@
 #include "host/TextCodec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -264,18 +265,18 @@ int CompareNoCase(std::u16string_view a, std::u16string_view b)
 
 namespace {
 
-std::string VFormatOne(const std::string& spec, ...)
+std::string VFormatOne(const char* directive, ...)
 {
     va_list ap;
-    va_start(ap, spec);
+    va_start(ap, directive);
     va_list ap2;
     va_copy(ap2, ap);
-    const int n = std::vsnprintf(nullptr, 0, spec.c_str(), ap);
+    const int n = std::vsnprintf(nullptr, 0, directive, ap);
     va_end(ap);
     std::string out;
     if (n > 0) {
         out.resize(static_cast<std::size_t>(n) + 1);
-        std::vsnprintf(out.data(), out.size(), spec.c_str(), ap2);
+        std::vsnprintf(out.data(), out.size(), directive, ap2);
         out.resize(static_cast<std::size_t>(n));
     }
     va_end(ap2);
@@ -347,7 +348,7 @@ std::string Format(bool wide, const char* fmt, va_list args)
         } else if (*p >= '0' && *p <= '9') {
             width = 0;
             while (*p >= '0' && *p <= '9')
-                width = width * 10 + (*p++ - '0');
+                width = std::min(width * 10 + (*p++ - '0'), 1 << 20);
         }
         int precision = -1;
         if (*p == '.') {
@@ -358,7 +359,7 @@ std::string Format(bool wide, const char* fmt, va_list args)
                 ++p;
             } else {
                 while (*p >= '0' && *p <= '9')
-                    precision = precision * 10 + (*p++ - '0');
+                    precision = std::min(precision * 10 + (*p++ - '0'), 1 << 20);
             }
         }
         enum class Len { None, hh, h, l, ll, L, z, j, t } len = Len::None;
@@ -404,12 +405,16 @@ std::string Format(bool wide, const char* fmt, va_list args)
             break;
         }
         ++p;
+        // A width or precision beyond any real text only asks for memory.
+        constexpr int kMaxField = 65536;
+        width = std::min(width, kMaxField);
+        precision = std::min(precision, kMaxField);
         const bool leftAlign = left || leftFromStar;
-        std::string spec = "%" + flags;
+        std::string directive = "%" + flags;
         if (width >= 0)
-            spec += std::to_string(width);
+            directive += std::to_string(width);
         if (precision >= 0)
-            spec += "." + std::to_string(precision);
+            directive += "." + std::to_string(precision);
 
         switch (conv) {
         case 'd':
@@ -425,7 +430,7 @@ std::string Format(bool wide, const char* fmt, va_list args)
             case Len::h: v = static_cast<short>(va_arg(ap, int)); break;
             default: v = va_arg(ap, int); break;
             }
-            out += VFormatOne(spec + "lld", v);
+            out += VFormatOne((directive + "lld").c_str(), v);
             break;
         }
         case 'u':
@@ -443,7 +448,7 @@ std::string Format(bool wide, const char* fmt, va_list args)
             case Len::h: v = static_cast<unsigned short>(va_arg(ap, unsigned int)); break;
             default: v = va_arg(ap, unsigned int); break;
             }
-            out += VFormatOne(spec + "ll" + conv, v);
+            out += VFormatOne((directive + "ll" + conv).c_str(), v);
             break;
         }
         case 'f':
@@ -455,12 +460,12 @@ std::string Format(bool wide, const char* fmt, va_list args)
         case 'a':
         case 'A':
             if (len == Len::L)
-                out += VFormatOne(spec + 'L' + conv, va_arg(ap, long double));
+                out += VFormatOne((directive + 'L' + conv).c_str(), va_arg(ap, long double));
             else
-                out += VFormatOne(spec + conv, va_arg(ap, double));
+                out += VFormatOne((directive + conv).c_str(), va_arg(ap, double));
             break;
         case 'p':
-            out += VFormatOne(spec + 'p', va_arg(ap, void*));
+            out += VFormatOne((directive + 'p').c_str(), va_arg(ap, void*));
             break;
         case 'c':
         case 'C': {

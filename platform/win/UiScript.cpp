@@ -7,6 +7,8 @@
 #include "win/WinUiText.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 
@@ -22,8 +24,10 @@ struct Queue
 
 Queue& Q()
 {
-    static Queue q;
-    return q;
+    // Never destroyed: windows and threads may still use it while the
+    // process exits.
+    static Queue* q = new Queue;
+    return *q;
 }
 
 using Lock = std::lock_guard<std::mutex>;
@@ -34,6 +38,7 @@ bool IsDialogAction(UiActionKind k)
     case UiActionKind::Answer:
     case UiActionKind::ChooseFile:
     case UiActionKind::CancelFile:
+    case UiActionKind::ChooseMenu:
         return false;
     default:
         return true;
@@ -455,6 +460,206 @@ void UiScript::PushCancelFile()
     Push(a);
 }
 
+void UiScript::PushChooseMenu(UINT command)
+{
+    UiAction a;
+    a.kind = UiActionKind::ChooseMenu;
+    a.value = static_cast<int>(command);
+    Push(a);
+}
+
+namespace {
+
+// Splits off the next blank-separated word.
+std::string NextWord(std::string& rest)
+{
+    const std::size_t b = rest.find_first_not_of(" \t");
+    if (b == std::string::npos) {
+        rest.clear();
+        return std::string();
+    }
+    const std::size_t e = rest.find_first_of(" \t", b);
+    std::string word = rest.substr(b, e == std::string::npos ? std::string::npos : e - b);
+    rest = e == std::string::npos ? std::string() : rest.substr(e);
+    return word;
+}
+
+std::string TextRest(const std::string& rest)
+{
+    const std::size_t b = rest.find_first_not_of(" \t");
+    return b == std::string::npos ? std::string() : rest.substr(b);
+}
+
+bool ParseNumber(const std::string& word, int& out)
+{
+    if (word.empty() || word.size() > 11) {
+        return false;
+    }
+    char* end = nullptr;
+    const long v = std::strtol(word.c_str(), &end, 10);
+    if (*end != 0 || v < INT_MIN || v > INT_MAX) {
+        return false;
+    }
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ParseAnswer(const std::string& word, int& out)
+{
+    static const std::pair<const char*, int> kNames[] = {
+        {"ok", IDOK},         {"cancel", IDCANCEL}, {"abort", IDABORT},       {"retry", IDRETRY},
+        {"ignore", IDIGNORE}, {"yes", IDYES},       {"no", IDNO},             {"tryagain", IDTRYAGAIN},
+        {"continue", IDCONTINUE},
+    };
+    for (const auto& [name, id] : kNames) {
+        if (winui::EqualNoCase(word, name)) {
+            out = id;
+            return true;
+        }
+    }
+    return ParseNumber(word, out);
+}
+
+} // namespace
+
+bool UiScript::PushScriptLine(const std::string& line, std::string& error)
+{
+    error.clear();
+    std::string rest = line;
+    if (!rest.empty() && rest.back() == '\r') {
+        rest.pop_back();
+    }
+    std::string verb = NextWord(rest);
+    if (verb.empty() || verb[0] == '#') {
+        return true;
+    }
+    UiAction a;
+    if (verb[0] == '@') {
+        int id = 0;
+        if (!ParseNumber(verb.substr(1), id) || id <= 0 || id > 0xFFFF) {
+            error = "bad dialog template \"" + verb + "\"";
+            return false;
+        }
+        a.dialog = static_cast<UINT>(id);
+        verb = NextWord(rest);
+    }
+    auto number = [&](int& out, const char* what) {
+        const std::string w = NextWord(rest);
+        if (!ParseNumber(w, out)) {
+            error = std::string("\"") + verb + "\" needs " + what + ", not \"" + w + "\"";
+            return false;
+        }
+        return true;
+    };
+    auto onlyDialog = [&]() {
+        if (a.dialog != 0) {
+            error = "\"" + verb + "\" is not a dialog action";
+            return false;
+        }
+        return true;
+    };
+    if (verb == "click") {
+        a.kind = UiActionKind::Click;
+        if (!number(a.control, "a control id")) {
+            return false;
+        }
+    } else if (verb == "type" || verb == "picktext") {
+        a.kind = verb == "type" ? UiActionKind::Type : UiActionKind::PickText;
+        if (!number(a.control, "a control id")) {
+            return false;
+        }
+        a.text = TextRest(rest);
+        rest.clear();
+    } else if (verb == "pick") {
+        a.kind = UiActionKind::Pick;
+        if (!number(a.control, "a control id") || !number(a.index, "an item index")) {
+            return false;
+        }
+    } else if (verb == "check") {
+        a.kind = UiActionKind::Check;
+        if (!number(a.control, "a control id")) {
+            return false;
+        }
+        const std::string state = NextWord(rest);
+        if (state != "on" && state != "off") {
+            error = "\"check\" needs on or off, not \"" + state + "\"";
+            return false;
+        }
+        a.value = state == "on" ? BST_CHECKED : BST_UNCHECKED;
+    } else if (verb == "tab") {
+        a.kind = UiActionKind::SelectTab;
+        if (!number(a.index, "a tab index")) {
+            return false;
+        }
+        if (!TextRest(rest).empty() && !number(a.control, "a control id")) {
+            return false;
+        }
+    } else if (verb == "key") {
+        a.kind = UiActionKind::Key;
+        if (!number(a.value, "a character code")) {
+            return false;
+        }
+    } else if (verb == "accept" || verb == "cancel" || verb == "close") {
+        a.kind = verb == "accept" ? UiActionKind::Accept
+            : verb == "cancel"    ? UiActionKind::Cancel
+                                  : UiActionKind::Close;
+    } else if (verb == "answer") {
+        if (!onlyDialog()) {
+            return false;
+        }
+        a.kind = UiActionKind::Answer;
+        const std::string w = NextWord(rest);
+        if (!ParseAnswer(w, a.value)) {
+            error = "\"answer\" needs a button, not \"" + w + "\"";
+            return false;
+        }
+        const std::string tick = NextWord(rest);
+        if (!tick.empty() && tick != "tick") {
+            error = "unexpected \"" + tick + "\" after the answer";
+            return false;
+        }
+        a.tick = tick == "tick";
+    } else if (verb == "file" || verb == "filetype") {
+        if (!onlyDialog()) {
+            return false;
+        }
+        a.kind = UiActionKind::ChooseFile;
+        a.index = 0;
+        if (verb == "filetype" && (!number(a.index, "a file-type index") || a.index <= 0)) {
+            error = "\"filetype\" needs a positive file-type index";
+            return false;
+        }
+        a.text = TextRest(rest);
+        rest.clear();
+        if (a.text.empty()) {
+            error = "\"" + verb + "\" needs a path";
+            return false;
+        }
+    } else if (verb == "nofile") {
+        if (!onlyDialog()) {
+            return false;
+        }
+        a.kind = UiActionKind::CancelFile;
+    } else if (verb == "menu") {
+        if (!onlyDialog()) {
+            return false;
+        }
+        a.kind = UiActionKind::ChooseMenu;
+        if (!number(a.value, "a command id")) {
+            return false;
+        }
+    } else {
+        error = "unknown action \"" + verb + "\"";
+        return false;
+    }
+    if (!TextRest(rest).empty()) {
+        error = "unexpected \"" + TextRest(rest) + "\" at the end of the line";
+        return false;
+    }
+    Push(a);
+    return true;
+}
+
 std::size_t UiScript::Pending()
 {
     Lock lock(Q().mutex);
@@ -517,6 +722,18 @@ std::optional<UiAction> UiScript::TakeForFileDialog()
     return a;
 }
 
+std::optional<UiAction> UiScript::TakeForMenu()
+{
+    Lock lock(Q().mutex);
+    auto& q = Q().actions;
+    if (q.empty() || q.front().kind != UiActionKind::ChooseMenu) {
+        return std::nullopt;
+    }
+    UiAction a = q.front();
+    q.pop_front();
+    return a;
+}
+
 std::size_t UiScript::Record(const UiShown& shown)
 {
     Lock lock(Q().mutex);
@@ -572,7 +789,8 @@ bool UiScript::Act(HWND dialog, const UiAction& a)
     case UiActionKind::Answer:
     case UiActionKind::ChooseFile:
     case UiActionKind::CancelFile:
-        return Refused("a message-box or file answer given to a dialog");
+    case UiActionKind::ChooseMenu:
+        return Refused("a message-box, file or menu answer given to a dialog");
     default:
         break;
     }

@@ -9,7 +9,7 @@
 // type, pick, check, tab, key, accept, cancel, close) at the front of the
 // queue, when they name no template or its template; a message box takes
 // an Answer at the front; the open-file dialog a ChooseFile or CancelFile at
-// the front. Anything else at the front is left for whoever comes next, and
+// the front; a pop-up menu a ChooseMenu at the front. Anything else at the front is left for whoever comes next, and
 // the taker behaves as with nothing queued: a message box answers its
 // default button, a modal dialog is cancelled, the open-file dialog is
 // cancelled. Nothing ever waits for a person.
@@ -46,6 +46,7 @@ enum class UiActionKind
     Answer,     // a message box answered with `value` (IDYES, IDNO, ...)
     ChooseFile, // the open-file dialog confirmed with `text`, file type `index` (1-based; 0 keeps)
     CancelFile, // the open-file dialog cancelled
+    ChooseMenu, // command `value` chosen in a pop-up menu
 };
 
 struct UiAction
@@ -71,6 +72,7 @@ enum class UiShownKind
     MessageBox,
     Dialog,
     OpenFile,
+    Menu,
 };
 
 struct UiShown
@@ -80,7 +82,7 @@ struct UiShown
     std::string text;
     std::string title;
     // Message box: its type word (MB_...); dialog: its template's style;
-    // open-file dialog: its OFN_ flags.
+    // open-file dialog: its OFN_ flags; pop-up menu: its TPM_ flags.
     UINT style = 0;
     // Message box.
     std::vector<int> buttons;
@@ -97,7 +99,8 @@ struct UiShown
     std::vector<std::pair<std::string, std::string>> filters;
     int filterIndex = 0;
     std::string chosenPath;
-    // The answer, the dialog result, or TRUE/FALSE of the open-file dialog;
+    // The answer, the dialog result, TRUE/FALSE of the open-file dialog, or
+    // the command chosen in a pop-up menu (0 when dismissed);
     // scripted is false when a default answered or the dialog was cancelled
     // for want of an action.
     INT_PTR result = 0;
@@ -139,6 +142,19 @@ public:
     static void PushAnswer(int answer, bool tick = false);
     static void PushChooseFile(const std::string& path, int filterIndex = 0);
     static void PushCancelFile();
+    static void PushChooseMenu(UINT command);
+
+    // Queues the action of one line of a script of answers, as the host
+    // program reads them from a file. One action per line, words split by
+    // blanks, a text running to the end of the line:
+    //   click ID | type ID TEXT | pick ID INDEX | picktext ID TEXT
+    //   check ID on|off | tab INDEX [ID] | key CODE | accept | cancel | close
+    //   answer ok|cancel|yes|no|abort|retry|ignore|tryagain|continue [tick]
+    //   file PATH | filetype INDEX PATH | nofile | menu ID
+    // A dialog action may start with "@TEMPLATE" to address one dialog.
+    // Blank lines and lines starting with '#' queue nothing. False, with
+    // nothing queued and the reason in error, for a line that does not parse.
+    static bool PushScriptLine(const std::string& line, std::string& error);
 
     // Actions still queued.
     static std::size_t Pending();
@@ -157,6 +173,7 @@ public:
     static std::optional<UiAction> TakeForDialog(UINT templateId);
     static std::optional<UiAction> TakeForMessageBox();
     static std::optional<UiAction> TakeForFileDialog();
+    static std::optional<UiAction> TakeForMenu();
     static std::size_t Record(const UiShown& shown);
     static void Finish(std::size_t record, INT_PTR result, bool scripted, const std::string& chosenPath = {},
                        bool forcedEnd = false);

@@ -198,7 +198,7 @@ bool BuildWindows(FileDialog& d, const std::vector<std::pair<std::string, std::s
     AddControl(d.window, WC_STATICA, stc32, "", 0, 0, 0, 430, 300);
     AddControl(d.window, WC_LISTBOXA, lst1, "", LBS_NOTIFY | WS_VSCROLL, 8, 8, 420, 240);
     AddControl(d.window, WC_STATICA, stc3, "File name:", 0, 8, 260, 90, 14);
-    HWND name = AddControl(d.window, WC_COMBOBOXA, cmb13, "", CBS_DROPDOWN, 100, 256, 328, 20);
+    HWND name = AddControl(d.window, WC_EDITA, edt1, "", ES_AUTOHSCROLL | WS_TABSTOP, 100, 256, 328, 20);
     AddControl(d.window, WC_STATICA, stc2, "Files of type:", 0, 8, 288, 90, 14);
     HWND types = AddControl(d.window, WC_COMBOBOXA, cmb1, "", CBS_DROPDOWNLIST, 100, 284, 328, 20);
     AddControl(d.window, WC_BUTTONA, IDOK, "&Open", BS_DEFPUSHBUTTON, 440, 256, 100, 24);
@@ -246,7 +246,7 @@ Outcome Choose(FileDialog& d, const UiAction& a, std::size_t filterCount, bool w
     }
     d.selected = path;
     if (windows) {
-        SetDlgItemTextA(d.window, cmb13, path.substr(NameOffset(path)).c_str());
+        SetDlgItemTextA(d.window, edt1, path.substr(NameOffset(path)).c_str());
         Notify(d, CDN_SELCHANGE);
     }
     if (path.empty() || NameOffset(path) == path.size()) {

@@ -114,10 +114,11 @@ inline constexpr UINT CDM_SETCONTROLTEXT = CDM_FIRST + 4;
 inline constexpr UINT CDM_HIDECONTROL = CDM_FIRST + 5;
 inline constexpr UINT CDM_SETDEFEXT = CDM_FIRST + 6;
 
-// Standard controls of the dialog window: the place holder of the standard
-// controls in a custom template, the file list, the file-type list, the
-// file-name box (a combo box) and its edit field, their labels, OK and
-// Cancel (IDOK, IDCANCEL).
+// Control ids of the dialog window. The window holds the file list (lst1),
+// the file-name field (edt1, an edit field), the file-type list (cmb1),
+// their labels (stc3, stc2), a place holder (stc32), OK and Cancel (IDOK,
+// IDCANCEL); cmb13 names the combo-box form of the file-name field, which
+// this dialog does not have.
 inline constexpr int stc32 = 0x045F;
 inline constexpr int lst1 = 0x0460;
 inline constexpr int cmb1 = 0x0470;

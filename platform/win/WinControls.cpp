@@ -259,8 +259,6 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 // ---------------------------------------------------------------- edits
 
-constexpr UINT kEmSetEventMask = WM_USER + 69;
-constexpr LPARAM kEnmChange = 0x00000001;
 
 struct EditState : ControlState
 {
@@ -272,7 +270,7 @@ struct EditState : ControlState
     LPARAM eventMask = 0;
 };
 
-bool SendsChange(EditState* s) { return s != nullptr && (!s->rich || (s->eventMask & kEnmChange)); }
+bool SendsChange(EditState* s) { return s != nullptr && (!s->rich || (s->eventMask & ENM_CHANGE)); }
 
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich)
 {
@@ -445,7 +443,15 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich)
         }
         return 1 + static_cast<LRESULT>(std::count(t.begin(), t.end(), '\n'));
     }
-    case kEmSetEventMask: {
+    case EM_GETEVENTMASK: {
+        if (!rich) {
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
+        }
+        Lock lock(Mutex());
+        auto* s = StateOf<EditState>(w);
+        return s != nullptr ? s->eventMask : 0;
+    }
+    case EM_SETEVENTMASK: {
         if (!rich) {
             return DefWindowProcA(hwnd, msg, wParam, lParam);
         }

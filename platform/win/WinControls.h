@@ -105,6 +105,10 @@ inline constexpr UINT EM_LIMITTEXT = 0x00C5;
 inline constexpr UINT EM_SETLIMITTEXT = 0x00C5;
 inline constexpr UINT EM_SETREADONLY = 0x00CF;
 inline constexpr UINT EM_GETLIMITTEXT = 0x00D5;
+// Rich-edit fields tell their parent of changes only when asked to.
+inline constexpr UINT EM_GETEVENTMASK = WM_USER + 59;
+inline constexpr UINT EM_SETEVENTMASK = WM_USER + 69;
+inline constexpr LPARAM ENM_CHANGE = 0x00000001;
 inline constexpr WORD EN_SETFOCUS = 0x0100;
 inline constexpr WORD EN_KILLFOCUS = 0x0200;
 inline constexpr WORD EN_CHANGE = 0x0300;

@@ -142,7 +142,7 @@ HWND BuildDialog(const ResDialog& t, HINSTANCE instance, HWND parent, DLGPROC pr
     }
     for (std::size_t i = 0; i < t.controlCount; ++i) {
         const ResControl& c = t.controls[i];
-        HWND ctl = CreateWindowExA(c.exStyle, c.className, c.text != nullptr ? c.text : "", c.style | WS_CHILD,
+        HWND ctl = CreateWindowExA(c.exStyle, c.className, c.text != nullptr ? c.text : "", c.style | WS_CHILD | WS_VISIBLE,
                                    DluX(c.x), DluY(c.y), DluX(c.cx), DluY(c.cy), dialog,
                                    reinterpret_cast<HMENU>(static_cast<std::intptr_t>(c.id)), instance, nullptr);
         if (ctl == nullptr) {

@@ -46,8 +46,9 @@ struct Gdi
 
 Gdi& G()
 {
-    static Gdi g;
-    return g;
+    // Never destroyed, so that drawing during exit finds it.
+    static Gdi* g = new Gdi;
+    return *g;
 }
 
 using Lock = std::lock_guard<std::mutex>;

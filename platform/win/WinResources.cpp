@@ -22,14 +22,16 @@ struct Registered
 
 std::mutex& Mutex()
 {
-    static std::mutex m;
-    return m;
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 
 std::map<HINSTANCE, Registered>& Table()
 {
-    static std::map<HINSTANCE, Registered> t;
-    return t;
+    // Never destroyed: a module may still load strings while the process
+    // exits.
+    static std::map<HINSTANCE, Registered>* t = new std::map<HINSTANCE, Registered>;
+    return *t;
 }
 
 // An integer resource, or "#123"; -1 for a name that is neither.

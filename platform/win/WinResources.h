@@ -39,8 +39,9 @@ struct ResString
 // One control of a dialog template. The rectangle is in dialog units; the
 // class is a window class name ("Button", "Edit", "Static", "ComboBox",
 // "ListBox", "SysListView32", "SysTabControl32", "RichEdit20A", or a class
-// registered with RegisterClass). The style is the full window style: the
-// template adds nothing (WS_CHILD is implied for every control).
+// registered with RegisterClass). WS_CHILD and WS_VISIBLE are implied for
+// every control, as a resource compiler adds them; a control that starts
+// hidden is hidden by the dialog procedure.
 struct ResControl
 {
     const char* className;
@@ -99,7 +100,8 @@ struct ResBitmap
 };
 
 // Any other resource, found by type and id: registry scripts have the type
-// "REGISTRY" and carry their script text, a type library "TYPELIB".
+// "REGISTRY" and carry their script text with its terminating zero, a type
+// library "TYPELIB".
 struct ResData
 {
     const char* type;
@@ -134,7 +136,8 @@ BOOL UnregisterModuleResources(HINSTANCE module);
 // a missing entry, an unknown module or a null buffer. A cut never splits a
 // UTF-8 sequence or a surrogate pair. LoadStringW with bufferMax 0 stores a
 // read-only pointer to the text (UTF-16, zero-terminated here) in the buffer
-// and answers its length.
+// and answers its length; the text stays valid until the module's resources
+// are registered again or unregistered.
 int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int bufferMax);
 int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int bufferMax);
 inline int LoadString(HINSTANCE module, UINT id, LPSTR buffer, int bufferMax)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace winui {
@@ -27,6 +28,9 @@ struct ControlState
 struct Window
 {
     HWND handle = nullptr;
+    // The thread that made the window: its posted messages and its painting
+    // wait for that thread's pump.
+    std::thread::id thread;
     std::string className;
     WNDPROC classProc = nullptr;
     WNDPROC proc = nullptr;

@@ -9,6 +9,7 @@
 #include "win/WinControls.h"
 #include "win/WinDialog.h"
 #include "win/WinGdi.h"
+#include "win/WinMenu.h"
 #include "win/WinMessageBox.h"
 #include "win/WinResources.h"
 #include "win/WinTypes.h"

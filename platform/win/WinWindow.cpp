@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <thread>
 
 namespace winui {
 
@@ -34,13 +35,17 @@ struct State
     HWND focus = nullptr;
     HWND active = nullptr;
     HCURSOR cursor = nullptr;
-    std::deque<MSG> posted;
+    // Posted messages with the thread whose queue they are in: the thread
+    // that made the target window, or the poster for a thread message.
+    std::deque<std::pair<std::thread::id, MSG>> posted;
 };
 
 State& S()
 {
-    static State s;
-    return s;
+    // Never destroyed: windows destroyed by other statics during exit
+    // still find the table.
+    static State* s = new State;
+    return *s;
 }
 
 constexpr LONG kDesktopWidth = 1920;
@@ -107,8 +112,8 @@ void DestroyTree(HWND hwnd);
 
 std::recursive_mutex& Mutex()
 {
-    static std::recursive_mutex m;
-    return m;
+    static std::recursive_mutex* m = new std::recursive_mutex;
+    return *m;
 }
 
 std::shared_ptr<Window> Get(HWND hwnd)
@@ -203,8 +208,9 @@ void PaintPending()
     std::vector<HWND> todo;
     {
         std::lock_guard<std::recursive_mutex> lock(Mutex());
+        const auto self = std::this_thread::get_id();
         for (auto& [h, w] : S().windows) {
-            if (w->invalid && w->redraw && !w->destroying) {
+            if (w->invalid && w->redraw && !w->destroying && w->thread == self) {
                 todo.push_back(h);
             }
         }
@@ -393,6 +399,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             return nullptr;
         }
         w->handle = reinterpret_cast<HWND>(S().nextHandle);
+        w->thread = std::this_thread::get_id();
         S().nextHandle += 0x10;
         w->className = cls->name;
         w->classProc = cls->proc;
@@ -485,7 +492,8 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     m.message = msg;
     m.wParam = wParam;
     m.lParam = lParam;
-    S().posted.push_back(m);
+    const auto target = Get(hwnd);
+    S().posted.emplace_back(target ? target->thread : std::this_thread::get_id(), m);
     return TRUE;
 }
 
@@ -590,14 +598,16 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
     }
     std::lock_guard<std::recursive_mutex> lock(Mutex());
     auto& q = S().posted;
+    const auto self = std::this_thread::get_id();
     for (auto it = q.begin(); it != q.end(); ++it) {
-        if (hwnd != nullptr && it->hwnd != hwnd) {
+        const MSG& m = it->second;
+        if (it->first != self || (hwnd != nullptr && m.hwnd != hwnd)) {
             continue;
         }
-        if ((filterMin != 0 || filterMax != 0) && (it->message < filterMin || it->message > filterMax)) {
+        if ((filterMin != 0 || filterMax != 0) && (m.message < filterMin || m.message > filterMax)) {
             continue;
         }
-        *msg = *it;
+        *msg = m;
         if (removeMsg & PM_REMOVE) {
             q.erase(it);
         }

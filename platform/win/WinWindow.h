@@ -112,6 +112,21 @@ inline constexpr WORD WA_CLICKACTIVE = 2;
 inline constexpr WPARAM SC_CLOSE = 0xF060;
 inline constexpr WPARAM SC_CONTEXTHELP = 0xF180;
 
+// Scroll requests (the low word of WM_HSCROLL and WM_VSCROLL).
+inline constexpr WORD SB_LINEUP = 0;
+inline constexpr WORD SB_LINELEFT = 0;
+inline constexpr WORD SB_LINEDOWN = 1;
+inline constexpr WORD SB_LINERIGHT = 1;
+inline constexpr WORD SB_PAGEUP = 2;
+inline constexpr WORD SB_PAGEDOWN = 3;
+inline constexpr WORD SB_THUMBPOSITION = 4;
+inline constexpr WORD SB_THUMBTRACK = 5;
+inline constexpr WORD SB_TOP = 6;
+inline constexpr WORD SB_LEFT = 6;
+inline constexpr WORD SB_BOTTOM = 7;
+inline constexpr WORD SB_RIGHT = 7;
+inline constexpr WORD SB_ENDSCROLL = 8;
+
 // Mouse-key flags of mouse messages.
 inline constexpr WPARAM MK_LBUTTON = 0x0001;
 inline constexpr WPARAM MK_SHIFT = 0x0004;
@@ -380,12 +395,14 @@ inline LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-// The posted-message queue (one per process). PeekMessage with PM_REMOVE
-// takes the oldest message for hwnd (any window when null); PumpMessages
-// delivers what is queued, including what the delivered messages post, up to
-// a bound so that a window that keeps posting cannot hang its caller, and
-// answers the number delivered. Messages to windows destroyed meanwhile are
-// dropped.
+// Posted messages queue up per thread: a message posted to a window waits
+// for the thread that made the window, a message posted to no window for the
+// poster. PeekMessage with PM_REMOVE takes the calling thread's oldest
+// message for hwnd (any window when null); PumpMessages delivers the calling
+// thread's queue, including what the delivered messages post, up to a bound
+// so that a window that keeps posting cannot hang its caller, then paints
+// that thread's marked windows, and answers the number delivered. Messages
+// to windows destroyed meanwhile are dropped.
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg);
 LRESULT DispatchMessageA(const MSG* msg);
 BOOL TranslateMessage(const MSG* msg);

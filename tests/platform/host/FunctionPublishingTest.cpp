@@ -1,6 +1,8 @@
 #include "host/FunctionPublishing.h"
 #include "host/ScriptLine.h"
 
+#include "SceneFixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,6 +199,25 @@ TEST_F(FunctionPublishingTest, NodeLiteralsResolveThroughTheCaller)
     EXPECT_EQ(mgr.lastParams[0].nodes[1], reinterpret_cast<INode*>(&fakeNodes[1]));
     EXPECT_EQ(RunScriptLine("FakeMgr.IsAnyLinked $Roof", result, error, options), FPS_BAD_ARGUMENTS);
     EXPECT_NE(error.find("Roof"), std::string::npos);
+}
+
+TEST_F(FunctionPublishingTest, NodeLiteralsFindSceneNodesByDefault)
+{
+    INode* root = GetCOREInterface()->GetRootNode();
+    ASSERT_NE(root, nullptr);
+    FPValue result;
+    std::string error;
+    // An empty scene: no node of that name.
+    EXPECT_EQ(RunScriptLine("FakeMgr.IsAnyLinked #($Wall)", result, error), FPS_BAD_ARGUMENTS);
+    EXPECT_NE(error.find("Wall"), std::string::npos);
+    EXPECT_EQ(RunScriptLine("FakeMgr.IsAnyLinked #()", result, error), FPS_OK) << error;
+    EXPECT_TRUE(mgr.lastParams[0].nodes.empty());
+
+    INode* wall = GetCOREInterface()->CreateObjectNode(new BoxObject(), "Wall");
+    EXPECT_EQ(RunScriptLine("FakeMgr.IsAnyLinked $Wall", result, error), FPS_OK) << error;
+    ASSERT_EQ(mgr.lastParams[0].nodes.size(), 1u);
+    EXPECT_EQ(mgr.lastParams[0].nodes[0], wall);
+    GetCOREInterface()->ResetScene();
 }
 
 TEST(ScriptLine, MalformedLinesAreRefused)

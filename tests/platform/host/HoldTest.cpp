@@ -137,22 +137,44 @@ TEST_F(HoldTest, TargetDroppedInsideAHoldLivesUntilItsUndoRecordGoes)
     owner->ReplaceReference(0, t);
     watcher->weak.insert(t);
     watcher->ReplaceReference(0, t);
+
+    auto* child = new Item(4);
+    t->ReplaceReference(0, child);
+    struct Walk : DependentEnumProc {
+        std::vector<int> seen;
+        int proc(ReferenceMaker* m) override
+        {
+            seen.push_back(static_cast<Item*>(m)->value);
+            return DEP_ENUM_CONTINUE;
+        }
+    };
     const int live = Item::Live();
 
     theHold.Begin();
     owner->DeleteReference(0);
     theHold.Accept("Delete");
-    EXPECT_EQ(Item::Live(), live);  // kept for undo
+    EXPECT_EQ(Item::Live(), live);  // kept for undo, with its own references
     EXPECT_TRUE(t->TestAFlag(A_IS_DELETED));
+    EXPECT_EQ(t->GetReference(0), child);
+    // Walks and messages pass it over.
+    Walk walk;
+    child->DoEnumDependents(&walk);
+    EXPECT_EQ(walk.seen, (std::vector<int>{4}));
+    child->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+    EXPECT_FALSE(t->Heard(REFMSG_CHANGE, child));
 
     ASSERT_TRUE(theHold.Undo());
     EXPECT_EQ(owner->GetReference(0), t);
     EXPECT_FALSE(t->TestAFlag(A_IS_DELETED));
+    Walk again;
+    child->DoEnumDependents(&again);
+    EXPECT_EQ(again.seen, (std::vector<int>{4, 3, 2, 1}));  // the owner began again last
     ASSERT_TRUE(theHold.Redo());
     EXPECT_EQ(owner->GetReference(0), nullptr);
+    EXPECT_EQ(t->GetReference(0), child);
 
     theHold.ClearUndoBuffer();
-    EXPECT_EQ(Item::Live(), live - 1);
+    EXPECT_EQ(Item::Live(), live - 2);
     EXPECT_TRUE(watcher->Heard(REFMSG_TARGET_DELETED, t));
     EXPECT_EQ(watcher->GetReference(0), nullptr);
 }

@@ -3,6 +3,7 @@
 #include "host/Control.h"
 #include "host/Hold.h"
 #include "host/LayerManager.h"
+#include "host/Notify.h"
 
 #include <cmath>
 
@@ -316,6 +317,86 @@ TEST_F(INodeTest, NodeCreationIsUndoneWithTheHold)
     theHold.Cancel();
     EXPECT_EQ(ip->GetINodeByName("Temporary"), nullptr);
     EXPECT_EQ(ip->GetRootNode()->NumberOfChildren(), 0);
+}
+
+TEST_F(INodeTest, CancelledDeletionBringsTheNodeBack)
+{
+    INode* parent = MakeNode("Parent");
+    INode* doomed = MakeNode("Doomed", parent);
+    INode* kid = MakeNode("Kid", doomed);
+    auto* box = static_cast<BoxObject*>(doomed->GetObjectRef());
+    box->size = 4.0f;
+
+    theHold.Begin();
+    ip->DeleteNode(doomed);
+    EXPECT_EQ(ip->GetINodeByName("Doomed"), nullptr);
+    EXPECT_EQ(kid->GetParentNode(), parent);
+    theHold.Cancel();
+
+    INode* back = ip->GetINodeByName("Doomed");
+    ASSERT_EQ(back, doomed);
+    EXPECT_EQ(back->GetParentNode(), parent);
+    EXPECT_EQ(kid->GetParentNode(), back);
+    EXPECT_EQ(back->GetObjectRef(), box);
+    EXPECT_EQ(box->size, 4.0f);
+    EXPECT_NE(back->GetTMController(), nullptr);
+}
+
+struct CloneLog {
+    static void Record(void* param, NotifyInfo* info)
+    {
+        auto* self = static_cast<CloneLog*>(param);
+        auto* clone = static_cast<NodeCloneNotify*>(info->callParam);
+        self->seen.push_back({info->intcode, clone->origNodes->Count(),
+                              clone->clonedNodes ? clone->clonedNodes->Count() : -1, clone->cloneType});
+    }
+    struct Seen {
+        int code;
+        int sources;
+        int copies;
+        CloneType type;
+    };
+    std::vector<Seen> seen;
+};
+
+TEST_F(INodeTest, ClonesCopyOrShareTheObjectAndNotify)
+{
+    INode* table = MakeNode("Table");
+    INode* leg = MakeNode("Leg", table);
+    table->SetNodeTM(0, TransMatrix(Point3(1, 0, 0)));
+    leg->SetNodeTM(0, TransMatrix(Point3(1, 0, -1)));
+    CloneLog log;
+    RegisterNotification(CloneLog::Record, &log, NOTIFY_PRE_NODES_CLONED);
+    RegisterNotification(CloneLog::Record, &log, NOTIFY_POST_NODES_CLONED);
+
+    struct Case {
+        CloneType type;
+        bool sharesObject;
+    } cases[] = {{NODE_COPY, false}, {NODE_INSTANCE, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        log.seen.clear();
+        INodeTab only, sources, copies;
+        only.Append(1, &table);
+        ASSERT_TRUE(ip->CloneNodes(only, Point3(0, 10, 0), true, c.type, &sources, &copies));
+        ASSERT_EQ(copies.Count(), 2);
+        INode* tableCopy = copies[0];
+        INode* legCopy = copies[1];
+        EXPECT_STRNE(tableCopy->GetName(), "Table");
+        EXPECT_EQ(legCopy->GetParentNode(), tableCopy);
+        EXPECT_EQ(tableCopy->GetParentNode(), ip->GetRootNode());
+        ExpectMatrixNear(legCopy->GetNodeTM(0), TransMatrix(Point3(1, 10, -1)));
+        EXPECT_EQ(legCopy->GetObjectRef() == leg->GetObjectRef(), c.sharesObject);
+        ASSERT_EQ(log.seen.size(), 2u);
+        EXPECT_EQ(log.seen[0].code, NOTIFY_PRE_NODES_CLONED);
+        EXPECT_EQ(log.seen[0].copies, -1);
+        EXPECT_EQ(log.seen[1].code, NOTIFY_POST_NODES_CLONED);
+        EXPECT_EQ(log.seen[1].copies, 2);
+        EXPECT_EQ(log.seen[1].type, c.type);
+    }
+    UnRegisterNotification(CloneLog::Record, &log);
+    INodeTab none;
+    EXPECT_FALSE(ip->CloneNodes(none, Point3()));
 }
 
 TEST_F(INodeTest, MaterialsOfTheSceneAndTheLibrary)

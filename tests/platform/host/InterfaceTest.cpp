@@ -1,4 +1,7 @@
+#include "host/Hold.h"
 #include "host/Interface.h"
+#include "host/StreamProgressDisplay.h"
+#include "host/SuspendAll.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +166,45 @@ TEST_F(InterfaceTest, ProgressShowsOnTheDisplayAndAnswersCancel)
     EXPECT_EQ(state.ends, 1);
 }
 
+TEST_F(InterfaceTest, TerminalBarDrawsAndTakesACancel)
+{
+    const char* tmp = std::getenv("CARROW_TEST_TMP");
+    std::filesystem::create_directories(tmp ? tmp : "/tmp");
+    std::string path = std::string(tmp ? tmp : "/tmp") + "/progress-bar.txt";
+    std::FILE* out = std::fopen(path.c_str(), "w+");
+    ASSERT_NE(out, nullptr);
+    {
+        StreamProgressDisplay bar(out, false, 10);
+        ip->SetProgressDisplay(&bar);
+        ip->ProgressStart("Linking", TRUE, nullptr, nullptr);
+        ip->ProgressUpdate(5);   // same tenth as 0: not drawn again
+        ip->ProgressUpdate(55);
+        bar.RequestCancel();
+        EXPECT_TRUE(ip->GetCancel());
+        ip->ProgressEnd();
+        ip->SetProgressDisplay(nullptr);
+    }
+    std::rewind(out);
+    char buf[256] = {};
+    size_t n = std::fread(buf, 1, sizeof buf - 1, out);
+    std::fclose(out);
+    EXPECT_EQ(std::string(buf, n), "Linking [          ] 0%\nLinking [#####     ] 55%\n");
+}
+
+TEST_F(InterfaceTest, SuspendAllStopsHoldAndMacroRecorder)
+{
+    {
+        SuspendAll quiet;
+        EXPECT_TRUE(theHold.IsSuspended());
+        EXPECT_TRUE(ip->MacroRecorderSuspended());
+        SuspendAll holdOnly(TRUE, FALSE);
+        holdOnly.Resume();
+        EXPECT_TRUE(theHold.IsSuspended());
+    }
+    EXPECT_FALSE(theHold.IsSuspended());
+    EXPECT_FALSE(ip->MacroRecorderSuspended());
+}
+
 TEST_F(InterfaceTest, PromptsStackAndTemporaryPromptWins)
 {
     ip->PushPrompt("Pick a file");
@@ -191,6 +233,9 @@ TEST_F(InterfaceTest, HooksAndRedrawsAreRecorded)
     ip->EnableAccelerators();
     EXPECT_TRUE(ip->AcceleratorsEnabled());
     GetCOREInterface7()->EndImportOperation();
+    EXPECT_TRUE(ip->GetHelpSys()->help(9, "help/Carrow.chm"));
+    ASSERT_EQ(ip->GetHelpSys()->Requests().size(), 1u);
+    EXPECT_EQ(ip->GetHelpSys()->Requests()[0].text, "help/Carrow.chm");
     EXPECT_EQ(ip->CompleteRedrawCount(), 1);
     EXPECT_EQ(ip->RedrawCount(), 2);
     EXPECT_EQ(ip->HookCalls(), (std::vector<std::string>{"RefreshMacroButtons", "DisableAccelerators",

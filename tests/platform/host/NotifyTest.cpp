@@ -83,6 +83,20 @@ TEST_F(NotifyTest, ChangesDuringBroadcastApplyToLaterCallbacksAndBroadcasts)
     }
 }
 
+void Throws(void*, NotifyInfo*)
+{
+    throw 42;
+}
+
+TEST_F(NotifyTest, FailingCallbackDoesNotStopTheBroadcast)
+{
+    RegisterNotification(Throws, nullptr, kCode);
+    RegisterNotification(Heard, &a, kCode);
+    BroadcastNotification(kCode);
+    UnRegisterNotification(Throws, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+}
+
 TEST_F(NotifyTest, RegistrationIsByProcParamAndCode)
 {
     std::string param = "p";

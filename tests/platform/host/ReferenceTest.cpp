@@ -259,6 +259,30 @@ TEST_F(ReferenceTest, CloneKeepsSharedTargetsShared)
     copy->DeleteMe();
 }
 
+TEST_F(ReferenceTest, AssetEnumerationReachesEachObjectOnce)
+{
+    struct Files : AssetEnumCallback {
+        std::vector<std::string> paths;
+        void RecordAsset(const char* path) override { paths.push_back(path); }
+    } files;
+    Item* root = Root(1);
+    auto* left = new Item(2);
+    auto* right = new Item(3);
+    auto* shared = new Item(4);
+    root->name = "site.dxf";
+    left->name = "left.dwg";
+    shared->name = "shared.dwg";
+    root->ReplaceReference(0, left);
+    root->ReplaceReference(1, right);
+    left->ReplaceReference(0, shared);
+    right->ReplaceReference(0, shared);
+    shared->weak.insert(root);
+    shared->ReplaceReference(0, root);  // a loop back to the start
+    root->EnumAuxFiles(files, 0);
+    EXPECT_EQ(files.paths, (std::vector<std::string>{"site.dxf", "left.dwg", "shared.dwg"}));
+    shared->DeleteReference(0);
+}
+
 TEST_F(ReferenceTest, AppDataByKeyOnAnyAnimatable)
 {
     Item* item = Root();

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -263,6 +265,21 @@ TEST_F(SceneFileTest, TruncatedFileIsRefusedAndLeavesNothingBehind)
     EXPECT_EQ(Describe(root), before);
 }
 
+TEST_F(SceneFileTest, ObjectThatThrowsWhileLoadingFailsTheLoadCleanly)
+{
+    Item* root = BuildGraph();
+    const std::vector<std::uint8_t> bytes = Save({root});
+    const int live = Item::Live();
+    Item::OnLoadHook() = [](Item* item, ILoad*) {
+        if (item->value == 3)
+            throw std::runtime_error("broken block");
+    };
+    const SceneLoadResult r = LoadSceneFromBuffer(bytes.data(), bytes.size(), directory);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("broken block"), std::string::npos) << r.error;
+    EXPECT_EQ(Item::Live(), live);
+}
+
 TEST_F(SceneFileTest, CorruptFieldsAreRefused)
 {
     Item* root = BuildGraph();
@@ -304,6 +321,41 @@ TEST_F(SceneFileTest, CorruptFieldsAreRefused)
         EXPECT_FALSE(r.ok);
         EXPECT_FALSE(r.error.empty());
         EXPECT_EQ(Item::Live(), live);
+    }
+}
+
+TEST_F(SceneFileTest, RandomlyDamagedFilesLoadOrFailCleanly)
+{
+    Item* root = BuildGraph();
+    const std::vector<std::uint8_t> good = Save({root});
+    std::mt19937 rng(20261231);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<std::uint8_t> bad = good;
+        const int flips = 1 + static_cast<int>(rng() % 3);
+        for (int f = 0; f < flips; ++f)
+            bad[rng() % bad.size()] ^= static_cast<std::uint8_t>(1 + rng() % 255);
+        const std::set<Item*> before = Item::All();
+        const SceneLoadResult r = LoadSceneFromBuffer(bad.data(), bad.size(), directory);
+        if (!r.ok) {
+            EXPECT_FALSE(r.error.empty());
+            ASSERT_EQ(Item::All(), before) << "round " << round;
+            continue;
+        }
+        for (ReferenceTarget* t : r.roots) {
+            if (t != nullptr)
+                t->DeleteMe();
+        }
+        // A damaged id may have made a loose item a back-patch target.
+        for (;;) {
+            Item* extra = nullptr;
+            for (Item* i : Item::All()) {
+                if (before.count(i) == 0)
+                    extra = i;
+            }
+            if (extra == nullptr)
+                break;
+            extra->DeleteMe();
+        }
     }
 }
 

@@ -23,6 +23,13 @@ public:
     SClass_ID SuperClassID() override { return GEOMOBJECT_CLASS_ID; }
     void GetClassName(CStr& s) override { s = "Box"; }
     ObjectState Eval(TimeValue) override { return ObjectState(this); }
+    ReferenceTarget* Clone(RemapDir& remap) override
+    {
+        auto* copy = new BoxObject();
+        copy->size = size;
+        BaseClone(this, copy, remap);
+        return copy;
+    }
 
     IOResult Save(ISave* isave) override
     {

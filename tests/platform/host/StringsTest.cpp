@@ -68,6 +68,15 @@ TEST(Strings, PrintfFollowsTheWindowsConventions)
     EXPECT_EQ(w, WStr(u"図面 Ä Color:007 x"));
     w.printf(u"[%4s]", u"é");
     EXPECT_EQ(w, WStr(u"[   é]")) << "width counts 16-bit units in wide text";
+
+    int untouched = 42;
+    c.printf("a%nb", &untouched);
+    EXPECT_EQ(c, "ab");
+    EXPECT_EQ(untouched, 42) << "%n writes nothing";
+    c.printf("%999999999d", 1);
+    EXPECT_LE(c.Length(), 65536) << "a hostile width is bounded";
+    c.printf("%5", 1);
+    EXPECT_EQ(c, "%5") << "a cut-off directive is kept as text";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // pointer, and a record of the messages it hears.
 #pragma once
 
+#include "host/AssetEnum.h"
 #include "host/ClassDesc.h"
 #include "host/ILoad.h"
 #include "host/ISave.h"
@@ -25,8 +26,23 @@ public:
         return live;
     }
 
-    explicit Item(int v = 0) : value(v) { ++Live(); }
-    ~Item() override { --Live(); }
+    // Every item alive, so a test can free what a load left behind.
+    static std::set<Item*>& All()
+    {
+        static std::set<Item*> all;
+        return all;
+    }
+
+    explicit Item(int v = 0) : value(v)
+    {
+        ++Live();
+        All().insert(this);
+    }
+    ~Item() override
+    {
+        --Live();
+        All().erase(this);
+    }
 
     Class_ID ClassID() override { return kItemClassID; }
     SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
@@ -53,6 +69,13 @@ public:
         if (onNotify)
             return onNotify(this, message, target);
         return answer;
+    }
+
+    void EnumAuxFiles(AssetEnumCallback& assetEnum, DWORD flags) override
+    {
+        if (!name.empty())
+            assetEnum.RecordAsset(name.c_str());
+        ReferenceTarget::EnumAuxFiles(assetEnum, flags);
     }
 
     ReferenceTarget* Clone(RemapDir& remap) override

@@ -34,7 +34,7 @@ HINSTANCE Module()
     return reinterpret_cast<HINSTANCE>(&module);
 }
 
-const char kFilter[] = "AutoCAD Drawing (*.dwg)\0*.dwg\0Drawing Exchange (*.dxf)\0*.dxf\0";
+const char kFilter[] = "Drawing (*.dwg)\0*.dwg\0Drawing Exchange (*.dxf)\0*.dxf\0";
 
 // What the hook saw.
 struct HookLog

@@ -322,3 +322,109 @@ TEST_F(WinDialog, ModelessDialogIsDrivenDirectly)
     EXPECT_FALSE(IsWindow(dlg));
     EXPECT_TRUE(UiScript::Shown().empty());
 }
+
+namespace {
+
+constexpr UINT kContainer = 209;
+constexpr UINT kBasicPage = 224;
+constexpr UINT kAdvancedPage = 223;
+constexpr int kWeld = 1012;
+constexpr int kOriginHelper = 3185;
+
+const ResControl kContainerControls[] = {
+    {"Button", IDOK, "OK", BS_DEFPUSHBUTTON, 100, 200, 50, 14, 0},
+    {"Button", IDCANCEL, "Cancel", BS_PUSHBUTTON, 160, 200, 50, 14, 0},
+};
+const ResControl kBasicControls[] = {
+    {"Button", kWeld, "&Weld nearby vertices", BS_AUTOCHECKBOX, 10, 10, 100, 10, 0},
+};
+const ResControl kAdvancedControls[] = {
+    {"Button", kOriginHelper, "Create helper at drawing origin", BS_AUTOCHECKBOX, 10, 10, 100, 10, 0},
+};
+const ResDialog kTabbedDialogs[] = {
+    {kContainer, "Carrow Settings: DWG Files", WS_POPUP | WS_CAPTION, 0, 0, 260, 220, kContainerControls, 2, nullptr, 8,
+     0},
+    {kBasicPage, "", WS_CHILD | DS_CONTROL, 0, 0, 240, 180, kBasicControls, 1, nullptr, 8, 0},
+    {kAdvancedPage, "", WS_CHILD | DS_CONTROL, 0, 0, 240, 180, kAdvancedControls, 1, nullptr, 8, 0},
+};
+
+struct Tabbed
+{
+    HWND tab = nullptr;
+    HWND pages[2] = {};
+    bool weld = false;
+    bool helper = false;
+};
+Tabbed g_tabbed;
+
+INT_PTR CALLBACK PageProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG ? TRUE : FALSE; }
+
+INT_PTR CALLBACK ContainerProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_INITDIALOG: {
+        g_tabbed.tab = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 5, 6, 380, 300,
+                                       dlg, nullptr, Module(), nullptr);
+        const UINT templates[] = {kBasicPage, kAdvancedPage};
+        const char* titles[] = {"Basic", "Advanced"};
+        for (int i = 1; i >= 0; --i) {
+            TCITEMA item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = const_cast<LPSTR>(titles[i]);
+            SendMessageA(g_tabbed.tab, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+            g_tabbed.pages[i] = CreateDialogParamA(Module(), MAKEINTRESOURCEA(templates[i]), dlg, PageProc, 0);
+        }
+        SendMessageA(g_tabbed.tab, TCM_SETCURSEL, 0, 0);
+        ShowWindow(g_tabbed.pages[0], SW_SHOW);
+        return TRUE;
+    }
+    case WM_NOTIFY: {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        const int cur = static_cast<int>(SendMessageA(g_tabbed.tab, TCM_GETCURSEL, 0, 0));
+        if (hdr->code == TCN_SELCHANGING) {
+            ShowWindow(g_tabbed.pages[cur], SW_HIDE);
+        } else if (hdr->code == TCN_SELCHANGE) {
+            ShowWindow(g_tabbed.pages[cur], SW_SHOW);
+        }
+        SetWindowLongPtrA(dlg, DWLP_MSGRESULT, FALSE);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            g_tabbed.weld = IsDlgButtonChecked(g_tabbed.pages[0], kWeld) == BST_CHECKED;
+            g_tabbed.helper = IsDlgButtonChecked(g_tabbed.pages[1], kOriginHelper) == BST_CHECKED;
+            EndDialog(dlg, 1);
+        } else if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dlg, 0);
+        }
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+// A control on a page that is not shown cannot be reached until the user
+// chooses its tab.
+TEST(WinTabbedDialog, PagesAreReachedThroughTheirTabs)
+{
+    UiScript::Reset();
+    g_tabbed = Tabbed{};
+    ModuleResources res;
+    res.dialogs = kTabbedDialogs;
+    res.dialogCount = 3;
+    ASSERT_TRUE(RegisterModuleResources(Module(), res));
+    UiScript::PushCheck(kWeld, true);
+    UiScript::PushCheck(kOriginHelper, true);
+    UiScript::PushSelectTab(1);
+    UiScript::PushCheck(kOriginHelper, true);
+    UiScript::PushAccept();
+    EXPECT_EQ(DialogBoxParamA(Module(), MAKEINTRESOURCEA(kContainer), nullptr, ContainerProc, 0), 1);
+    EXPECT_TRUE(g_tabbed.weld);
+    EXPECT_TRUE(g_tabbed.helper);
+    EXPECT_EQ(UiScript::Refusals().size(), 1u);
+    EXPECT_FALSE(IsWindow(g_tabbed.pages[0]));
+    UnregisterModuleResources(Module());
+    UiScript::Reset();
+}
