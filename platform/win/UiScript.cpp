@@ -19,6 +19,10 @@ struct Queue
     std::mutex mutex;
     std::deque<UiAction> actions;
     std::vector<UiShown> shown;
+    // One serial per record, never reused, so that a dialog that ends after
+    // a Reset cannot write its result into a newer record.
+    std::vector<std::size_t> serials;
+    std::size_t nextSerial = 1;
     std::vector<std::string> refusals;
 };
 
@@ -419,6 +423,15 @@ void UiScript::PushSelectTab(int index, int control, UINT dialog)
     Push(a);
 }
 
+void UiScript::PushInspect(std::function<void(HWND)> inspect, UINT dialog)
+{
+    UiAction a;
+    a.kind = UiActionKind::Inspect;
+    a.inspect = std::move(inspect);
+    a.dialog = dialog;
+    Push(a);
+}
+
 void UiScript::PushAccept(UINT dialog)
 {
     UiAction a;
@@ -594,9 +607,14 @@ bool UiScript::PushScriptLine(const std::string& line, std::string& error)
         if (!TextRest(rest).empty() && !number(a.control, "a control id")) {
             return false;
         }
-    } else if (verb == "key") {
-        a.kind = UiActionKind::Key;
+    } else if (verb == "key" || verb == "keydown") {
+        a.kind = verb == "key" ? UiActionKind::Key : UiActionKind::KeyDown;
         if (!number(a.value, "a character code")) {
+            return false;
+        }
+    } else if (verb == "help") {
+        a.kind = UiActionKind::Help;
+        if (!TextRest(rest).empty() && !number(a.control, "a control id")) {
             return false;
         }
     } else if (verb == "accept" || verb == "cancel" || verb == "close") {
@@ -671,6 +689,7 @@ void UiScript::Reset()
     Lock lock(Q().mutex);
     Q().actions.clear();
     Q().shown.clear();
+    Q().serials.clear();
     Q().refusals.clear();
 }
 
@@ -738,7 +757,8 @@ std::size_t UiScript::Record(const UiShown& shown)
 {
     Lock lock(Q().mutex);
     Q().shown.push_back(shown);
-    return Q().shown.size() - 1;
+    Q().serials.push_back(Q().nextSerial);
+    return Q().nextSerial++;
 }
 
 void UiScript::Finish(std::size_t record, INT_PTR result, bool scripted, const std::string& chosenPath,
@@ -746,10 +766,12 @@ void UiScript::Finish(std::size_t record, INT_PTR result, bool scripted, const s
 {
     Lock lock(Q().mutex);
     // Reset may have emptied the records while the dialog ran.
-    if (record >= Q().shown.size()) {
+    const auto& serials = Q().serials;
+    const auto it = std::find(serials.rbegin(), serials.rend(), record);
+    if (it == serials.rend()) {
         return;
     }
-    UiShown& s = Q().shown[record];
+    UiShown& s = Q().shown[static_cast<std::size_t>(serials.rend() - it - 1)];
     s.result = result;
     s.scripted = scripted;
     s.chosenPath = chosenPath;
@@ -777,13 +799,52 @@ bool UiScript::Act(HWND dialog, const UiAction& a)
     case UiActionKind::Close:
         SendMessageA(dialog, WM_CLOSE, 0, 0);
         return true;
-    case UiActionKind::Key: {
+    case UiActionKind::Key:
+    case UiActionKind::KeyDown: {
         HWND target = GetFocus();
         if (target == nullptr || (target != dialog && !IsChild(dialog, target))) {
             target = dialog;
         }
-        SendMessageA(target, WM_KEYDOWN, static_cast<WPARAM>(a.value), 0);
-        SendMessageA(target, WM_CHAR, static_cast<WPARAM>(a.value), 0);
+        if (a.kind == UiActionKind::Key) {
+            SendMessageA(target, WM_CHAR, static_cast<WPARAM>(a.value), 0);
+        } else {
+            SendMessageA(target, WM_KEYDOWN, static_cast<WPARAM>(a.value), 0);
+            if (IsWindow(target)) {
+                SendMessageA(target, WM_KEYUP, static_cast<WPARAM>(a.value), 0);
+            }
+        }
+        return true;
+    }
+    case UiActionKind::Inspect:
+        if (!a.inspect) {
+            return Refused("nothing to inspect with");
+        }
+        try {
+            a.inspect(dialog);
+        } catch (...) {
+            return Refused("the inspection threw");
+        }
+        return true;
+    case UiActionKind::Help: {
+        HWND target = a.control == 0 ? dialog : FindControl(dialog, a.control);
+        if (target == nullptr || !IsWindowVisible(target)) {
+            return Refused("no visible control " + std::to_string(a.control) + " to ask for help");
+        }
+        // The help request carries the nearest context id up the parents.
+        DWORD context = 0;
+        for (HWND h = target; h != nullptr && context == 0; h = GetParent(h)) {
+            context = GetWindowContextHelpId(h);
+            if (h == dialog) {
+                break;
+            }
+        }
+        HELPINFO info{};
+        info.cbSize = sizeof(info);
+        info.iContextType = HELPINFO_WINDOW;
+        info.iCtrlId = target == dialog ? 0 : GetDlgCtrlID(target);
+        info.hItemHandle = target;
+        info.dwContextId = context;
+        SendMessageA(target, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
         return true;
     }
     case UiActionKind::Answer:

@@ -6,7 +6,7 @@
 // procedures see what they would see on Windows.
 //
 // Who takes an action: a modal dialog takes the dialog actions (click,
-// type, pick, check, tab, key, accept, cancel, close) at the front of the
+// type, pick, check, tab, key, help, inspect, accept, cancel, close) at the front of the
 // queue, when they name no template or its template; a message box takes
 // an Answer at the front; the open-file dialog a ChooseFile or CancelFile at
 // the front; a pop-up menu a ChooseMenu at the front. Anything else at the front is left for whoever comes next, and
@@ -18,12 +18,14 @@
 // with what was shown and how it was answered; actions that could not be
 // done are noted as refusals. The queue and the records are guarded by one
 // mutex, so a non-user-interface thread (a file-watch thread showing a
-// message box) may use them too.
+// message box) may use them too. There is one queue for the process: a box
+// shown on such a thread takes the answer at the front like any other.
 #pragma once
 
 #include "win/WinWindow.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,10 +41,13 @@ enum class UiActionKind
     Check,      // check box `control` set to `value` (BST_CHECKED or not) by clicking
     CheckItem,  // the check box of list-view item `index` set to `value`
     SelectTab,  // tab `index` of tab control `control` (0: the first one found)
-    Key,        // character `value` typed into the focused control
+    Key,        // character `value` typed into the focused control (WM_CHAR)
+    KeyDown,    // key `value` (VK_DOWN, ...) pressed on the focused control
     Accept,     // Enter: IDOK
     Cancel,     // Escape: IDCANCEL
     Close,      // the window's close box: WM_CLOSE
+    Help,       // F1 on control `control` (0: the dialog): WM_HELP
+    Inspect,    // `inspect` runs with the dialog's window (a test reads the dialog)
     Answer,     // a message box answered with `value` (IDYES, IDNO, ...)
     ChooseFile, // the open-file dialog confirmed with `text`, file type `index` (1-based; 0 keeps)
     CancelFile, // the open-file dialog cancelled
@@ -65,6 +70,9 @@ struct UiAction
     bool tick = false;
     // Only the modal dialog made from this template takes the action (0: any).
     UINT dialog = 0;
+    // Inspect: called on the dialog's thread with the dialog's window, while
+    // the dialog is shown. An exception it throws is noted as a refusal.
+    std::function<void(HWND)> inspect;
 };
 
 enum class UiShownKind
@@ -137,6 +145,7 @@ public:
     static void PushPickText(int control, const std::string& text, UINT dialog = 0);
     static void PushCheck(int control, bool checked, UINT dialog = 0);
     static void PushSelectTab(int index, int control = 0, UINT dialog = 0);
+    static void PushInspect(std::function<void(HWND)> inspect, UINT dialog = 0);
     static void PushAccept(UINT dialog = 0);
     static void PushCancel(UINT dialog = 0);
     static void PushAnswer(int answer, bool tick = false);
@@ -148,7 +157,8 @@ public:
     // program reads them from a file. One action per line, words split by
     // blanks, a text running to the end of the line:
     //   click ID | type ID TEXT | pick ID INDEX | picktext ID TEXT
-    //   check ID on|off | tab INDEX [ID] | key CODE | accept | cancel | close
+    //   check ID on|off | tab INDEX [ID] | key CODE | keydown CODE | help [ID]
+    //   accept | cancel | close
     //   answer ok|cancel|yes|no|abort|retry|ignore|tryagain|continue [tick]
     //   file PATH | filetype INDEX PATH | nofile | menu ID
     // A dialog action may start with "@TEMPLATE" to address one dialog.
@@ -174,6 +184,8 @@ public:
     static std::optional<UiAction> TakeForMessageBox();
     static std::optional<UiAction> TakeForFileDialog();
     static std::optional<UiAction> TakeForMenu();
+    // Record answers a key for Finish, which completes that record (and
+    // does nothing when Reset has dropped it meanwhile).
     static std::size_t Record(const UiShown& shown);
     static void Finish(std::size_t record, INT_PTR result, bool scripted, const std::string& chosenPath = {},
                        bool forcedEnd = false);

@@ -42,7 +42,7 @@ const char* TextArg(LPARAM l)
     return t != nullptr ? t : "";
 }
 
-// ---------------------------------------------------------------- buttons
+// Buttons: push buttons, check boxes, radio buttons and group boxes.
 
 struct ButtonState : ControlState
 {
@@ -211,7 +211,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-// ---------------------------------------------------------------- statics
+// Static texts, which may also hold an image.
 
 struct StaticState : ControlState
 {
@@ -257,12 +257,13 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-// ---------------------------------------------------------------- edits
+// Edit fields and rich-edit fields (plain text here).
 
 
 struct EditState : ControlState
 {
-    std::size_t limit = 30000;
+    // What a user may type before EM_LIMITTEXT says otherwise.
+    std::size_t limit = 32767;
     bool modified = false;
     std::size_t selStart = 0;
     std::size_t selEnd = 0;
@@ -296,7 +297,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich)
             if (s != nullptr) {
                 s->modified = false;
                 s->selStart = s->selEnd = 0;
-                notify = SendsChange(s);
+                // A multi-line field does not report text set by the program.
+                notify = SendsChange(s) && !(w->style & ES_MULTILINE);
             }
         }
         if (notify) {
@@ -485,7 +487,7 @@ LRESULT CALLBACK RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return EditProc(hwnd, msg, wParam, lParam, true);
 }
 
-// ---------------------------------------------------------------- lists
+// Items shared by combo boxes and list boxes.
 
 struct Item
 {
@@ -549,7 +551,7 @@ LRESULT FindItem(const std::vector<Item>& items, WPARAM start, LPARAM l, bool ex
 
 int IndexArg(WPARAM w) { return static_cast<int>(static_cast<std::intptr_t>(w)); }
 
-// ---------------------------------------------------------------- combos
+// Combo boxes: a list with an edit field or a drop-down list.
 
 struct ComboState : ControlState
 {
@@ -757,7 +759,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return handled ? result : DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-// ---------------------------------------------------------------- list boxes
+// List boxes: single, multiple and extended selection, owner-drawn rows.
 
 struct ListBoxState : ControlState
 {
@@ -892,6 +894,59 @@ void ListBoxClick(HWND hwnd, int x, int y, WPARAM keys)
     }
 }
 
+// The arrow, Home and End keys move the selection (in a list of several
+// selections: the caret, selecting it alone) and tell the parent.
+void ListBoxKey(HWND hwnd, WPARAM key)
+{
+    bool notify = false;
+    {
+        auto w = Get(hwnd);
+        Lock lock(Mutex());
+        auto* s = StateOf<ListBoxState>(w);
+        if (s == nullptr || s->items.empty() || (w->style & LBS_NOSEL)) {
+            return;
+        }
+        const int n = static_cast<int>(s->items.size());
+        const bool multi = MultiSel(w->style);
+        const int from = multi ? s->caret : s->cur;
+        int to = from;
+        if (key == VK_DOWN) {
+            to = from < 0 ? 0 : std::min(from + 1, n - 1);
+        } else if (key == VK_UP) {
+            to = from < 0 ? 0 : std::max(from - 1, 0);
+        } else if (key == VK_HOME) {
+            to = 0;
+        } else if (key == VK_END) {
+            to = n - 1;
+        } else {
+            return;
+        }
+        if (to == from) {
+            return;
+        }
+        if (multi) {
+            if (w->style & LBS_EXTENDEDSEL) {
+                for (auto& it : s->items) {
+                    it.selected = false;
+                }
+                s->items[static_cast<std::size_t>(to)].selected = true;
+                s->anchor = to;
+            }
+            s->caret = to;
+        } else {
+            s->cur = s->caret = to;
+        }
+        if (to < s->top) {
+            s->top = to;
+        }
+        w->invalid = true;
+        notify = (w->style & LBS_NOTIFY) != 0;
+    }
+    if (notify) {
+        NotifyCommand(hwnd, LBN_SELCHANGE);
+    }
+}
+
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto w = Get(hwnd);
@@ -930,6 +985,9 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_LBUTTONDOWN:
         ListBoxClick(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), wParam);
+        return 0;
+    case WM_KEYDOWN:
+        ListBoxKey(hwnd, wParam);
         return 0;
     case WM_LBUTTONDBLCLK:
         if (StyleOf(hwnd) & LBS_NOTIFY) {
@@ -1214,7 +1272,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return handled ? result : DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-// ---------------------------------------------------------------- list views
+// List views: columns, rows with subitems, row states and the selection mark.
 
 struct LvRow
 {
@@ -1699,7 +1757,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return handled ? result : DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-// ---------------------------------------------------------------- tabs
+// Tab controls.
 
 struct TabItem
 {

@@ -8,8 +8,9 @@
 // automation queue (win/UiScript.h) acts on them as the user.
 //
 // A program change (BM_SETCHECK, CB_SETCURSEL, LB_SETCURSEL, TCM_SETCURSEL)
-// notifies nobody, as on Windows; WM_SETTEXT on an edit field sends
-// EN_CHANGE, and list-view state changes send LVN_ITEMCHANGED. Strings are
+// notifies nobody, as on Windows; WM_SETTEXT on a single-line edit field
+// sends EN_CHANGE (a rich-edit field only with ENM_CHANGE in its event mask),
+// and list-view state changes send LVN_ITEMCHANGED. Strings are
 // UTF-8; the list-view and tab messages are the 8-bit forms.
 #pragma once
 

@@ -383,9 +383,8 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned)
     if (ctl == nullptr) {
         return 0;
     }
-    std::string t = TextOf(ctl);
     const int len = GetWindowTextLengthA(ctl);
-    t.assign(static_cast<std::size_t>(len) + 1, '\0');
+    std::string t(static_cast<std::size_t>(len) + 1, '\0');
     GetWindowTextA(ctl, t.data(), len + 1);
     t.resize(static_cast<std::size_t>(len));
     std::size_t i = 0;

@@ -230,6 +230,39 @@ HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name)
     return CreateCompatibleBitmap(nullptr, b->width, b->height);
 }
 
+int GetObjectA(HGDIOBJ object, int size, LPVOID out)
+{
+    Lock lock(G().mutex);
+    const auto it = G().bitmaps.find(object);
+    if (it == G().bitmaps.end() || out == nullptr || size < static_cast<int>(sizeof(BITMAP))) {
+        return 0;
+    }
+    BITMAP bm{};
+    bm.bmWidth = it->second.width;
+    bm.bmHeight = it->second.height;
+    bm.bmWidthBytes = it->second.width * 4;
+    bm.bmPlanes = 1;
+    bm.bmBitsPixel = 32;
+    *static_cast<BITMAP*>(out) = bm;
+    return static_cast<int>(sizeof(BITMAP));
+}
+
+HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int, int, UINT)
+{
+    switch (type) {
+    case IMAGE_BITMAP_TYPE:
+        return LoadBitmapA(instance, name);
+    case IMAGE_ICON_TYPE:
+        return LoadIconA(instance, name);
+    case IMAGE_CURSOR_TYPE:
+        return LoadCursorA(instance, name);
+    default:
+        return nullptr;
+    }
+}
+
+BOOL DestroyIcon(HICON icon) { return icon != nullptr ? TRUE : FALSE; }
+
 COLORREF GetSysColor(int index)
 {
     switch (index) {

@@ -90,6 +90,37 @@ HBRUSH CreateSolidBrush(COLORREF colour);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
 inline HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) { return LoadBitmapA(instance, name); }
+struct BITMAP
+{
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    LPVOID bmBits;
+};
+// Fills a BITMAP for a bitmap handle; answers the bytes written, 0 for
+// anything else or a buffer too small.
+int GetObjectA(HGDIOBJ object, int size, LPVOID out);
+inline int GetObject(HGDIOBJ object, int size, LPVOID out) { return GetObjectA(object, size, out); }
+
+inline constexpr UINT IMAGE_BITMAP_TYPE = 0;
+inline constexpr UINT IMAGE_ICON_TYPE = 1;
+inline constexpr UINT IMAGE_CURSOR_TYPE = 2;
+inline constexpr UINT LR_DEFAULTCOLOR = 0x0000;
+inline constexpr UINT LR_LOADTRANSPARENT = 0x0020;
+inline constexpr UINT LR_DEFAULTSIZE = 0x0040;
+inline constexpr UINT LR_SHARED = 0x8000;
+// A bitmap from the module's resources (type 0, IMAGE_BITMAP of
+// win/WinControls.h), or an icon or cursor handle; null when missing.
+HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
+inline HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags)
+{
+    return LoadImageA(instance, name, type, cx, cy, flags);
+}
+BOOL DestroyIcon(HICON icon);
+
 COLORREF GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 

@@ -15,7 +15,7 @@
 #include <cstddef>
 
 // Resource names: an integer id carried in a pointer, as Windows does it.
-inline constexpr bool IS_INTRESOURCE(const void* p)
+inline bool IS_INTRESOURCE(const void* p)
 {
     return (reinterpret_cast<std::uintptr_t>(p) >> 16) == 0;
 }

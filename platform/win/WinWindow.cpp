@@ -392,6 +392,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         if (cls == nullptr) {
             return nullptr;
         }
+        if (parent == DesktopHandle() && !(style & WS_CHILD)) {
+            parent = nullptr;
+        }
         if ((style & WS_CHILD) && !Get(parent)) {
             return nullptr;
         }

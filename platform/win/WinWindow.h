@@ -132,10 +132,20 @@ inline constexpr WPARAM MK_LBUTTON = 0x0001;
 inline constexpr WPARAM MK_SHIFT = 0x0004;
 inline constexpr WPARAM MK_CONTROL = 0x0008;
 
-// Virtual keys used with WM_KEYDOWN and WM_CHAR.
+// Virtual keys (WM_KEYDOWN) and the characters of the keys that type one
+// (WM_CHAR).
 inline constexpr WPARAM VK_RETURN = 0x0D;
 inline constexpr WPARAM VK_ESCAPE = 0x1B;
 inline constexpr WPARAM VK_TAB = 0x09;
+inline constexpr WPARAM VK_BACK = 0x08;
+inline constexpr WPARAM VK_SPACE = 0x20;
+inline constexpr WPARAM VK_END = 0x23;
+inline constexpr WPARAM VK_HOME = 0x24;
+inline constexpr WPARAM VK_LEFT = 0x25;
+inline constexpr WPARAM VK_UP = 0x26;
+inline constexpr WPARAM VK_RIGHT = 0x27;
+inline constexpr WPARAM VK_DOWN = 0x28;
+inline constexpr WPARAM VK_F1 = 0x70;
 
 // Window styles.
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000;

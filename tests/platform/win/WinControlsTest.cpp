@@ -155,6 +155,15 @@ TEST_F(WinControls, ExtendedListSelectsAsClicksSay)
     EXPECT_EQ(g_host.commands.back(), std::make_pair(3038, static_cast<int>(LBN_SELCHANGE)));
     EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, 0, 0), LB_ERR);
 
+    // The up arrow moves the caret and selects it alone.
+    UiAction up;
+    up.kind = UiActionKind::KeyDown;
+    up.value = static_cast<int>(VK_UP);
+    ASSERT_TRUE(UiScript::Act(m_host, up));
+    int sel[8] = {};
+    ASSERT_EQ(SendMessageA(list, LB_GETSELITEMS, 8, reinterpret_cast<LPARAM>(sel)), 1);
+    EXPECT_EQ(sel[0], 1);
+
     // A point below the last row names the last row, marked as outside.
     const LRESULT hit = SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 90));
     EXPECT_EQ(LOWORD(static_cast<DWORD>(hit)), 2);
@@ -183,6 +192,16 @@ TEST_F(WinControls, OwnerDrawnListAsksItsParent)
     EXPECT_EQ(texts[1].x, 17);
     EXPECT_EQ(texts[1].y, 18);
     ClearDrawnTexts(list);
+
+    // A row is redrawn by taking it out and putting it back in its place.
+    SendMessageA(list, LB_SETCURSEL, 1, 0);
+    EXPECT_EQ(SendMessageA(list, LB_DELETESTRING, 1, 0), 3);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(SendMessageA(list, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>("layer")), 1);
+    SendMessageA(list, LB_SETITEMDATA, 1, 99);
+    EXPECT_EQ(SendMessageA(list, LB_GETITEMDATA, 1, 0), 99);
+    EXPECT_EQ(SendMessageA(list, LB_GETITEMDATA, 2, 0), 12);
+    EXPECT_EQ(SendMessageA(list, LB_INSERTSTRING, 9, reinterpret_cast<LPARAM>("past the end")), LB_ERR);
 }
 
 TEST_F(WinControls, ListViewReportsStateChanges)
@@ -292,4 +311,37 @@ TEST_F(WinControls, PopupMenuTakesEnabledChoicesOnly)
     EXPECT_TRUE(DestroyMenu(bar));
     EXPECT_FALSE(IsMenu(popup));
     UnregisterModuleResources(reinterpret_cast<HINSTANCE>(&module));
+}
+
+// Nine images side by side in one bitmap make nine images of a list.
+TEST(WinImageList, TakesItsImagesFromAModuleBitmap)
+{
+    static const ResBitmap kBitmaps[] = {{504, 9 * 17, 16, nullptr}, {505, 9 * 17, 16, nullptr}};
+    static char module;
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(&module);
+    ModuleResources res;
+    res.bitmaps = kBitmaps;
+    res.bitmapCount = 2;
+    ASSERT_TRUE(RegisterModuleResources(instance, res));
+    HBITMAP images = LoadBitmapA(instance, MAKEINTRESOURCEA(504));
+    HBITMAP mask = static_cast<HBITMAP>(LoadImageA(instance, MAKEINTRESOURCEA(505), IMAGE_BITMAP_TYPE, 0, 0, 0));
+    ASSERT_NE(images, nullptr);
+    ASSERT_NE(mask, nullptr);
+    BITMAP bm{};
+    EXPECT_EQ(GetObjectA(images, sizeof(bm), &bm), static_cast<int>(sizeof(bm)));
+    EXPECT_EQ(bm.bmWidth, 153);
+    EXPECT_EQ(LoadBitmapA(instance, MAKEINTRESOURCEA(506)), nullptr);
+
+    HIMAGELIST list = ImageList_Create(17, 16, ILC_MASK | ILC_COLOR24, 9, 0);
+    EXPECT_EQ(ImageList_Add(list, images, mask), 0);
+    EXPECT_EQ(ImageList_GetImageCount(list), 9);
+    HDC dc = GetDC(nullptr);
+    EXPECT_TRUE(ImageList_Draw(list, 8, dc, 0, 0, ILD_NORMAL));
+    EXPECT_FALSE(ImageList_Draw(list, 9, dc, 0, 0, ILD_NORMAL));
+    ReleaseDC(nullptr, dc);
+    EXPECT_TRUE(ImageList_Destroy(list));
+    EXPECT_EQ(ImageList_Add(list, images, mask), -1);
+    DeleteObject(images);
+    DeleteObject(mask);
+    UnregisterModuleResources(instance);
 }

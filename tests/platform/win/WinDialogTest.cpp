@@ -217,10 +217,35 @@ TEST_F(WinDialog, NothingQueuedCancels)
 
 TEST_F(WinDialog, DisabledControlCannotBeClicked)
 {
+    bool proceedEnabled = true;
+    std::string title;
+    UiScript::PushInspect([&](HWND dlg) {
+        proceedEnabled = IsWindowEnabled(GetDlgItem(dlg, kProceed)) != FALSE;
+        char text[64];
+        GetWindowTextA(dlg, text, sizeof(text));
+        title = text;
+    });
     UiScript::PushClick(kProceed);
     EXPECT_EQ(Run(kDisableProceed), 0);
+    EXPECT_FALSE(proceedEnabled);
+    EXPECT_EQ(title, "Carrow Bind Confirmation");
     EXPECT_FALSE(Saw(kProceed, BN_CLICKED));
     EXPECT_EQ(UiScript::Refusals().size(), 1u);
+}
+
+// A dialog whose record was dropped by a reset while it ran leaves the
+// newer records alone when it ends.
+TEST_F(WinDialog, ResetWhileShownKeepsNewerRecords)
+{
+    UiScript::PushInspect([](HWND dlg) {
+        UiScript::Reset();
+        MessageBoxA(dlg, "Placeholder", "Placeholder Message", MB_OK);
+    });
+    EXPECT_EQ(Run(kPlain), 0);
+    const auto shown = UiScript::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, UiShownKind::MessageBox);
+    EXPECT_EQ(shown[0].result, IDOK);
 }
 
 TEST_F(WinDialog, ActionsForAnotherTemplateStayQueued)
@@ -291,6 +316,37 @@ TEST_F(WinDialog, NestedMessageBoxTakesTheNextAnswer)
     EXPECT_EQ(shown[1].kind, UiShownKind::MessageBox);
     EXPECT_EQ(shown[1].result, IDNO);
     EXPECT_NE(shown[1].owner, nullptr);
+}
+
+// F1 on a control reaches the dialog procedure with the nearest help
+// context up the parents.
+TEST_F(WinDialog, HelpRequestCarriesTheContextId)
+{
+    static HELPINFO seen;
+    seen = HELPINFO{};
+    struct Local
+    {
+        static INT_PTR CALLBACK Proc(HWND, UINT msg, WPARAM, LPARAM lParam)
+        {
+            if (msg == WM_HELP) {
+                seen = *reinterpret_cast<const HELPINFO*>(lParam);
+                return TRUE;
+            }
+            return msg == WM_INITDIALOG ? TRUE : FALSE;
+        }
+    };
+    HWND dlg = CreateDialogParamA(Module(), MAKEINTRESOURCEA(kBindDialog), nullptr, Local::Proc, 0);
+    ASSERT_NE(dlg, nullptr);
+    ShowWindow(dlg, SW_SHOW);
+    SetWindowContextHelpId(dlg, 9311);
+    UiAction help;
+    help.kind = UiActionKind::Help;
+    help.control = kRemember;
+    EXPECT_TRUE(UiScript::Act(dlg, help));
+    EXPECT_EQ(seen.iCtrlId, kRemember);
+    EXPECT_EQ(seen.dwContextId, 9311u);
+    EXPECT_EQ(seen.hItemHandle, GetDlgItem(dlg, kRemember));
+    DestroyWindow(dlg);
 }
 
 TEST_F(WinDialog, ModelessDialogIsDrivenDirectly)

@@ -161,6 +161,11 @@ TEST_F(WinWindow, StateTextAndGeometry)
     EXPECT_EQ(GetWindowTextW(child, wide, 16), 5);
     EXPECT_EQ(std::u16string(wide), u"Gr\u00FC\u00DFe");
 
+    // Broken UTF-8 reads back as replacement characters, never as garbage.
+    SetWindowTextA(child, "a\xC3(\xFF");
+    EXPECT_EQ(GetWindowTextW(child, wide, 16), 4);
+    EXPECT_EQ(std::u16string(wide), u"a\uFFFD(\uFFFD");
+
     RECT r{};
     ASSERT_TRUE(GetWindowRect(child, &r));
     EXPECT_EQ(r.left, 110);
