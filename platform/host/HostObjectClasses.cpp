@@ -3,6 +3,7 @@
 #include "host/Bitmaps.h"
 #include "host/Cameras.h"
 #include "host/ClassDirectory.h"
+#include "host/Daylight.h"
 #include "host/DerivedObject.h"
 #include "host/ExtrudeMod.h"
 #include "host/Helpers.h"
@@ -74,6 +75,10 @@ std::vector<ClassDesc*>& Descriptors()
         l.push_back(new HostClassDesc<SimpleComposite>("Composite", SHAPE_CLASS_ID, SIMPLE_COMPOSITE_CLASS_ID));
         l.push_back(new HostClassDesc<SimpleLeaf>("Leaf", GEOMOBJECT_CLASS_ID, SIMPLE_LEAF_CLASS_ID));
         l.push_back(new HostClassDesc<SimpleLeaf>("Leaf", SHAPE_CLASS_ID, SIMPLE_LEAF_CLASS_ID));
+        l.push_back(new HostClassDesc<DaylightSun>("Sun", LIGHT_CLASS_ID, DAYLIGHT_SUN_CLASS_ID));
+        l.push_back(new HostClassDesc<SunPositionControl>("Sun Position", CTRL_MATRIX3_CLASS_ID,
+                                                          SUN_POSITION_CONTROL_CLASS_ID));
+        l.push_back(new HostClassDesc<CompassObject>("Compass", HELPER_CLASS_ID, COMPASS_CLASS_ID));
         l.push_back(new HostClassDesc<StdMat>("Standard", MATERIAL_CLASS_ID, STDMAT_CLASS_ID, 1));
         l.push_back(new HostClassDesc<MultiMtl>("Multi/Sub-Object", MATERIAL_CLASS_ID, MULTIMTL_CLASS_ID, 1));
         l.push_back(new HostClassDesc<BitmapTex>("Bitmap", TEXMAP_CLASS_ID, BMTEX_CLASS_ID, 1));
@@ -86,6 +91,7 @@ std::vector<ClassDesc*>& Descriptors()
 
 int RegisterHostObjectClasses(ClassDirectory& directory)
 {
+    RegisterDaylightSystemFactory();
     int added = 0;
     for (ClassDesc* cd : Descriptors())
         if (directory.AddClass(cd, "host"))

@@ -1,5 +1,7 @@
 #include "host/Interface.h"
 
+#include "host/ActionManager.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -271,13 +273,13 @@ void Interface::DebugPrintV(const char* format, va_list args)
     std::lock_guard<std::mutex> guard(m_lock);
     m_debugLines.push_back(std::move(text));
     if (m_debugLines.size() > LogSys::kMaxLines)
-        m_debugLines.erase(m_debugLines.begin());
+        m_debugLines.pop_front();
 }
 
 std::vector<std::string> Interface::DebugLines() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_debugLines;
+    return {m_debugLines.begin(), m_debugLines.end()};
 }
 
 BOOL Interface::ProgressStart(const char* title, BOOL showBar, ProgressWorkFn fn, void* arg)
@@ -483,6 +485,11 @@ void Interface::SetExtendedLinkState(int value)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_extendedLinkState = value;
+}
+
+IActionManager* Interface::GetActionManager()
+{
+    return ::GetActionManager();
 }
 
 void Interface::SuspendMacroRecorder()

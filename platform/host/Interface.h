@@ -23,6 +23,7 @@
 #include "win/WinTypes.h"
 
 #include <cstdarg>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,7 @@ inline constexpr DWORD REDRAW_NORMAL = 0x1;
 inline constexpr DWORD REDRAW_INTERACTIVE = 0x2;
 
 class ClassDirectory;
+class IActionManager;
 class ILayerManager;
 class ITrackViewNode;
 class MtlBaseLib;
@@ -272,6 +274,8 @@ public:
     static void RegisterSceneClasses(ClassDirectory& directory);
 
     HelpSys* GetHelpSys() { return &m_help; }
+    // The action manager of the process (GetActionManager).
+    IActionManager* GetActionManager();
 
     // The macro recorder records nothing here; suspensions nest.
     void SuspendMacroRecorder();
@@ -306,7 +310,7 @@ private:
     std::map<int, std::string> m_dirs;
     std::string m_curFile;
     LogSys m_log;
-    std::vector<std::string> m_debugLines;
+    std::deque<std::string> m_debugLines;
     ProgressState m_progress;
     ProgressDisplay* m_progressDisplay = nullptr;
     bool m_cancel = false;

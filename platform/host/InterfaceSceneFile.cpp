@@ -8,12 +8,63 @@
 #include "host/SceneFile.h"
 #include "host/TrackView.h"
 
+#include <set>
+
 namespace {
 
 struct HoldSuspender {
     HoldSuspender() { theHold.Suspend(); }
     ~HoldSuspender() { theHold.Resume(); }
 };
+
+// A scene file is outside input: its references could make a node its own
+// ancestor, give a node two parents or a second root, and every walk of the
+// hierarchy would then loop. Every node the file holds is reachable from its
+// top objects, so all of them are checked.
+bool HierarchyIsSound(INode* root, const std::vector<ReferenceTarget*>& tops, std::string& why)
+{
+    std::set<ReferenceTarget*> seen;
+    std::vector<ReferenceTarget*> stack(tops.begin(), tops.end());
+    std::vector<INode*> nodes;
+    while (!stack.empty()) {
+        ReferenceTarget* t = stack.back();
+        stack.pop_back();
+        if (!t || !seen.insert(t).second)
+            continue;
+        if (auto* n = dynamic_cast<INode*>(t))
+            nodes.push_back(n);
+        for (int i = 0; i < t->NumRefs(); ++i)
+            stack.push_back(t->GetReference(i));
+    }
+    for (INode* n : nodes) {
+        if (n->IsRootNode() && n != root) {
+            why = "the scene holds a second root node";
+            return false;
+        }
+        size_t steps = 0;
+        for (INode* p = n->GetParentNode(); p; p = p->GetParentNode()) {
+            if (++steps > nodes.size()) {
+                why = "a node of the scene is its own ancestor";
+                return false;
+            }
+        }
+    }
+    std::set<INode*> placed;
+    std::vector<INode*> walk{root};
+    while (!walk.empty()) {
+        INode* n = walk.back();
+        walk.pop_back();
+        for (int i = 0; i < n->NumberOfChildren(); ++i) {
+            INode* child = n->GetChildNode(i);
+            if (child->GetParentNode() != n || !placed.insert(child).second) {
+                why = "a node of the scene has two parents";
+                return false;
+            }
+            walk.push_back(child);
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -47,9 +98,15 @@ bool Interface::LoadScene(const char* path, std::string& error)
             layers = dynamic_cast<ILayerManager*>(res.roots[1]);
             trackView = dynamic_cast<ITrackViewNode*>(res.roots[2]);
         }
+        std::string why;
         if (!root || !root->IsRootNode() || !layers || !trackView) {
             res.ok = false;
             res.error = "the file is not a scene (its top objects are not a root node, layers and a track-view tree)";
+        } else if (!HierarchyIsSound(root, res.roots, why)) {
+            res.ok = false;
+            res.error = "the scene's node hierarchy is broken: " + why;
+        }
+        if (!res.ok) {
             HoldSuspender suspend;
             for (ReferenceTarget* r : res.roots)
                 if (r)
@@ -57,6 +114,11 @@ bool Interface::LoadScene(const char* path, std::string& error)
         }
     }
     if (res.ok) {
+        // Every scene has the layer "0"; a file without it gets it back.
+        if (!layers->GetLayer("0")) {
+            HoldSuspender suspend;
+            layers->CreateLayer("0");
+        }
         DropScene();
         m_root = root;
         m_layers = layers;

@@ -2,17 +2,16 @@
 
 #include "host/BezierShape.h"
 #include "host/Control.h"
-#include "host/GraphicsWindow.h"
 #include "host/Hold.h"
 #include "host/ILoad.h"
 #include "host/INode.h"
 #include "host/ISave.h"
 #include "host/Interface.h"
 #include "host/LinearShape.h"
+#include "host/ObjectDisplay.h"
 #include "host/PolyShape.h"
 #include "host/SplineShape.h"
 #include "host/TriObject.h"
-#include "host/ViewExp.h"
 
 #include <cstdint>
 
@@ -525,42 +524,26 @@ BOOL SimpleComposite::PolygonCount(TimeValue t, int& numFaces, int& numVerts)
 
 int SimpleComposite::Display(TimeValue t, INode* inode, ViewExp* vpt, int)
 {
-    if (!vpt)
-        return 0;
-    GraphicsWindow* gw = vpt->getGW();
-    gw->setTransform(inode ? inode->GetObjectTM(t) : Matrix3(true));
     View view;
     BOOL needDelete = FALSE;
-    if (Mesh* m = GetRenderMesh(t, inode, view, needDelete))
-        m->render(gw);
     PolyShape lines;
     MakePolyShape(t, lines, -1, FALSE);
-    lines.Render(gw);
-    return 0;
+    DisplayGeometry g;
+    g.mesh = GetRenderMesh(t, inode, view, needDelete);
+    g.lines = &lines;
+    return DisplayObjectGeometry(t, inode, vpt, g);
 }
 
 int SimpleComposite::HitTest(TimeValue t, INode* inode, int type, int crossing, int, IPoint2* p, ViewExp* vpt)
 {
-    if (!vpt || !p)
-        return 0;
-    GraphicsWindow* gw = vpt->getGW();
-    HitRegion hr;
-    MakeHitRegion(hr, type, crossing, 4, p);
-    const DWORD limits = gw->getRndLimits();
-    gw->setRndLimits(limits | GW_PICK);
-    gw->setTransform(inode ? inode->GetObjectTM(t) : Matrix3(true));
     View view;
     BOOL needDelete = FALSE;
-    bool hit = false;
-    if (Mesh* m = GetRenderMesh(t, inode, view, needDelete))
-        hit = m->select(gw, &hr, true);
-    if (!hit) {
-        PolyShape lines;
-        MakePolyShape(t, lines, -1, FALSE);
-        hit = lines.Select(gw, &hr, true);
-    }
-    gw->setRndLimits(limits);
-    return hit ? 1 : 0;
+    PolyShape lines;
+    MakePolyShape(t, lines, -1, FALSE);
+    DisplayGeometry g;
+    g.mesh = GetRenderMesh(t, inode, view, needDelete);
+    g.lines = &lines;
+    return HitTestObjectGeometry(t, inode, type, crossing, p, vpt, g);
 }
 
 void SimpleComposite::FreeCaches()

@@ -7,6 +7,8 @@
 #include "host/Lights.h"
 #include "host/LinearShape.h"
 #include "host/MultiMtl.h"
+#include "host/SimpleComposite.h"
+#include "host/SimpleLeaf.h"
 #include "host/SceneFile.h"
 #include "host/SplineShape.h"
 #include "host/StdMat.h"
@@ -198,4 +200,39 @@ TEST_F(HostObjectClassesTest, MeshAndSplinesComeBackFromAScene)
     EXPECT_EQ(k.GetMatID(), 3);
     for (ReferenceTarget* r : loaded)
         r->DeleteMe();
+}
+
+TEST_F(HostObjectClassesTest, CompoundKeepsItsSlotsThroughAScene)
+{
+    auto* c = new SimpleComposite();
+    for (int i = 0; i < 3; ++i) {
+        auto* leaf = new SimpleLeaf(new GenLight(OMNI_LIGHT));
+        leaf->SetComponentSubMtl(0, i);
+        c->Add(leaf, CStr(i == 2 ? "last" : "x"), TransMatrix(Point3(float(i), 0, 0)), Matrix3(true),
+               Matrix3(true), nullptr);
+    }
+    c->SetComponentHidden(2, true);
+    c->SetComponentSubMtl(2, 7);
+    SimpleCompositeIterator it(c);
+    it.Next();
+    c->Remove(it);
+
+    std::vector<ReferenceTarget*> loaded = RoundTrip({c});
+    c->DeleteMe();
+    ASSERT_EQ(loaded.size(), 1u);
+    auto* c2 = dynamic_cast<SimpleComposite*>(loaded[0]);
+    ASSERT_NE(c2, nullptr);
+    EXPECT_EQ(c2->NumComponents(), 3);
+    EXPECT_TRUE(c2->IsValidIndex(0));
+    EXPECT_FALSE(c2->IsValidIndex(1));
+    EXPECT_TRUE(c2->IsValidIndex(2));
+    EXPECT_TRUE(c2->IsComponentHidden(2));
+    EXPECT_EQ(c2->GetComponentSubMtl(2), 7);
+    EXPECT_EQ(c2->GetComponentName(2), CStr("last"));
+    EXPECT_EQ(c2->GetComponentTM(0, 2).GetTrans(), Point3(2, 0, 0));
+    auto* leaf = dynamic_cast<SimpleLeaf*>(c2->GetComponentObject(2));
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->GetComponentSubMtl(0), 2);
+    EXPECT_NE(dynamic_cast<GenLight*>(leaf->GetOperand()), nullptr);
+    c2->DeleteMe();
 }

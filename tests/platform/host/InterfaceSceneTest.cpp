@@ -3,6 +3,7 @@
 #include "host/Control.h"
 #include "host/LayerManager.h"
 #include "host/Notify.h"
+#include "host/SceneFile.h"
 #include "host/TrackView.h"
 
 #include <cstdio>
@@ -202,6 +203,37 @@ TEST_F(InterfaceSceneTest, BrokenFileLeavesTheSceneAlone)
     }
     EXPECT_FALSE(ip->LoadScene(TempPath("missing.scene").c_str(), error));
     EXPECT_NE(ip->GetINodeByName("Keeper"), nullptr);
+}
+
+TEST_F(InterfaceSceneTest, BrokenHierarchyInAFileIsRefused)
+{
+    struct Case {
+        const char* name;
+        bool cycle;  // else: one node with two parents
+    } cases[] = {{"node is its own ancestor", true}, {"node with two parents", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ip->ResetScene();
+        INode* a = MakeNode("A");
+        INode* b = MakeNode("B", a);
+        INode* other = MakeNode("Other");
+        // References made by hand, past the checks of AttachChild, as a
+        // damaged or hostile file could hold them.
+        INode* extra = c.cycle ? a : b;
+        INode* holder = c.cycle ? b : other;
+        holder->ReplaceReference(holder->NumRefs(), extra, FALSE);
+
+        std::string error;
+        const std::string path = TempPath("broken-hierarchy.scene");
+        ASSERT_TRUE(SaveSceneFile(path.c_str(), {ip->GetRootNode(), ip->GetLayerManager(), ip->GetTrackViewRootNode()}).ok);
+        holder->ReplaceReference(holder->NumRefs() - 1, nullptr, FALSE);
+        ip->SetCurFilePath("current.scene");
+
+        EXPECT_FALSE(ip->LoadScene(path.c_str(), error));
+        EXPECT_NE(error.find("hierarchy"), std::string::npos) << error;
+        EXPECT_EQ(ip->GetINodeByName("Other"), other);
+        EXPECT_EQ(ip->GetCurFilePath(), "current.scene");
+    }
 }
 
 } // namespace
