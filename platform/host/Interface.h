@@ -152,7 +152,7 @@ public:
     int GetMasterUnitInfo(int* type, float* scale) const;
     // False (and nothing changes) for an unknown type or a scale that is not
     // a positive finite number.
-    bool SetMasterUnitInfo(int type, float scale);
+    [[nodiscard]] bool SetMasterUnitInfo(int type, float scale);
     // One system unit expressed in units of type; 0 for an unknown type.
     double GetMasterScale(int type) const;
     int GetUnitDisplayType() const;
@@ -265,10 +265,10 @@ public:
     void ResetScene();
     // Saves the scene (root node, layers, track-view tree), with the save
     // notifications; the scene file path becomes path on success.
-    bool SaveScene(const char* path, std::string& error);
+    [[nodiscard]] bool SaveScene(const char* path, std::string& error);
     // Loads a scene in place of the current one, with the open
     // notifications. On failure the current scene stays and error says why.
-    bool LoadScene(const char* path, std::string& error);
+    [[nodiscard]] bool LoadScene(const char* path, std::string& error);
     // The host's own classes, which the scene loader must know; called by
     // SaveScene and LoadScene, and by a host that keeps its own directory.
     static void RegisterSceneClasses(ClassDirectory& directory);

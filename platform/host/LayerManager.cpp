@@ -17,9 +17,14 @@ bool ILayer::SetName(const CStr& name)
 {
     if (name.isNull())
         return false;
-    ILayerManager* manager = GetCOREInterface()->GetLayerManager();
-    if (ILayer* other = manager->GetLayer(name); other && other != this)
-        return false;
+    // The managers that hold this layer (one, in a scene) know the names taken.
+    for (ReferenceMaker* maker : Dependents()) {
+        auto* manager = dynamic_cast<ILayerManager*>(maker);
+        if (!manager)
+            continue;
+        if (ILayer* other = manager->GetLayer(name); other && other != this)
+            return false;
+    }
     m_name = name;
     return true;
 }

@@ -33,7 +33,7 @@ enum class ScriptParse {
 };
 
 // error receives the reason and the column (from 1) of a malformed line.
-ScriptParse ParseScriptLine(const std::string& line, ScriptCall& call, std::string& error);
+[[nodiscard]] ScriptParse ParseScriptLine(const std::string& line, ScriptCall& call, std::string& error);
 
 // Parses and runs one line. An empty line answers FPS_OK with a void result;
 // a malformed one FPS_BAD_ARGUMENTS.

@@ -47,6 +47,35 @@ TEST_F(ControlTest, WrapperPlacesTheNodeByScaleAndMatrix)
     EXPECT_EQ(MatrixController().GetInterface(I_WRAPPER_TM_CONTROL), nullptr);
 }
 
+// What a plug-in does to give a node its own controller back: the inner
+// controller takes the wrapper's matrix in world space, the wrapper keeps
+// only its scale, and the inner controller replaces it.
+TEST_F(ControlTest, UnwrappingKeepsTheNodeInPlace)
+{
+    INode* parent = MakeNode("Parent");
+    INode* node = MakeNode("Node", parent);
+    parent->SetNodeTM(0, TransMatrix(Point3(0, 0, 5)));
+    auto* wrapper = new WrapperTMController();
+    node->SetTMController(wrapper);
+    Matrix3 m(true);
+    m.RotateX(0.3f);
+    m.Translate(Point3(1, 2, 3));
+    wrapper->SetMatrix(m);
+    const Matrix3 before = node->GetNodeTM(0);
+
+    Control* inner = wrapper->GetInnerController();
+    SetXFormPacket packet;
+    packet.tm = wrapper->GetMatrix() * node->GetParentTM(0);
+    packet.parent = node->GetParentTM(0);
+    inner->SetValue(0, packet);
+    wrapper->SetMatrix(ScaleMatrix(wrapper->GetScale()));
+    wrapper->SetAFlag(WRAPPER_TM_BAKED);
+    ASSERT_TRUE(node->SetTMController(inner));
+
+    ExpectMatrixNear(node->GetNodeTM(0), before);
+    EXPECT_EQ(node->GetTMController()->GetInterface(I_WRAPPER_TM_CONTROL), nullptr);
+}
+
 TEST_F(ControlTest, TransformPacketSetsLocalFromWorld)
 {
     MatrixController c;

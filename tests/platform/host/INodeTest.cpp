@@ -140,6 +140,7 @@ TEST_F(INodeTest, LayersHoldNodesAndLendThemTheirStates)
 {
     ILayerManager* layers = ip->GetLayerManager();
     ASSERT_EQ(layers->GetLayerCount(), 1);
+    EXPECT_EQ(layers->GetLayer(5), nullptr);
     EXPECT_EQ(layers->GetCurrentLayer()->GetName(), "0");
     ILayer* walls = layers->CreateLayer("Walls");
     ASSERT_NE(walls, nullptr);
@@ -147,6 +148,9 @@ TEST_F(INodeTest, LayersHoldNodesAndLendThemTheirStates)
     EXPECT_EQ(layers->CreateLayer(""), nullptr);
     EXPECT_EQ(layers->GetLayer("Walls"), walls);
     EXPECT_EQ(layers->GetLayer("walls"), nullptr);
+    EXPECT_FALSE(layers->CreateLayer("Doors")->SetName("Walls"));
+    EXPECT_TRUE(layers->GetLayer("Doors")->SetName("Openings"));
+    EXPECT_EQ(layers->GetLayer("Doors"), nullptr);
 
     INode* onZero = MakeNode("OnZero");
     EXPECT_EQ(onZero->GetLayer(), layers->GetLayer("0"));
