@@ -2,8 +2,9 @@
 
 #include "scene-host/ScriptWords.h"
 
-#include "win/WinDialog.h"
 #include "win/WinControls.h"
+#include "win/WinDialog.h"
+#include "win/WinWindow.h"
 
 #include <fstream>
 #include <sstream>
@@ -21,6 +22,25 @@ constexpr NamedButton kButtons[] = {
     {"retry", IDRETRY},   {"ignore", IDIGNORE},       {"yes", IDYES},
     {"no", IDNO},         {"tryagain", IDTRYAGAIN},   {"continue", IDCONTINUE},
 };
+
+struct NamedKey {
+    const char* name;
+    WPARAM key;
+};
+
+constexpr NamedKey kKeys[] = {
+    {"return", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB},   {"back", VK_BACK},
+    {"space", VK_SPACE},   {"end", VK_END},       {"home", VK_HOME}, {"left", VK_LEFT},
+    {"up", VK_UP},         {"right", VK_RIGHT},   {"down", VK_DOWN}, {"f1", VK_F1},
+};
+
+bool ParseKey(const std::string& text, int& key)
+{
+    for (const NamedKey& k : kKeys)
+        if (strcasecmp(text.c_str(), k.name) == 0)
+            return key = static_cast<int>(k.key), true;
+    return ParseInt(text, key);
+}
 
 bool ParseButton(const std::string& text, int& id)
 {
@@ -135,6 +155,20 @@ bool ParseLine(const std::vector<ScriptWord>& words, UiAction& action, std::stri
             else
                 ok = integer(0, action.value);
         }
+    } else if (!strcasecmp(verb.c_str(), "keydown")) {
+        action.kind = UiActionKind::KeyDown;
+        ok = need(1, "keydown KEY");
+        if (ok && !ParseKey(p.args[0].text, action.value)) {
+            error = "not a key: " + p.args[0].text;
+            ok = false;
+        }
+    } else if (!strcasecmp(verb.c_str(), "help")) {
+        action.kind = UiActionKind::Help;
+        ok = p.args.empty() || (need(1, "help [CONTROL]") && control(0));
+    } else if (!strcasecmp(verb.c_str(), "menu")) {
+        dialogAction = false;
+        action.kind = UiActionKind::ChooseMenu;
+        ok = need(1, "menu COMMAND") && integer(0, action.value);
     } else if (!strcasecmp(verb.c_str(), "accept")) {
         action.kind = UiActionKind::Accept;
         ok = need(0, "accept");
@@ -257,6 +291,10 @@ std::string DescribeShown(const UiShown& shown)
     case UiShownKind::Dialog:
         out = "[dialog " + std::to_string(shown.templateId) + "] \"" + oneLine(shown.title) + "\" -> " +
               ButtonName(static_cast<int>(shown.result)) + " (" + (shown.scripted ? "scripted" : "cancelled") + ")";
+        break;
+    case UiShownKind::Menu:
+        out = "[menu] -> " + (shown.result ? std::to_string(shown.result) : std::string("dismissed")) + " (" +
+              (shown.scripted ? "scripted" : "default") + ")";
         break;
     case UiShownKind::OpenFile:
         out = "[open file] \"" + oneLine(shown.title) + "\" -> " +

@@ -16,9 +16,14 @@
 //   checkitem CONTROL INDEX on|off   a list-view item's check box set
 //   tab INDEX [control:ID]     a page of a tab control chosen
 //   key CHAR                   a character (or its code) typed
+//   keydown KEY                a key pressed (up, down, left, right, home,
+//                              end, return, escape, tab, back, space, f1 or
+//                              a virtual-key number)
+//   help [CONTROL]             F1 on a control or the dialog
 //   accept | cancel | close    Enter, Escape or the close box
 //   choose "path" [filter:N]   the open-file dialog confirmed
 //   cancelfile                 the open-file dialog cancelled
+//   menu COMMAND               a command chosen in a pop-up menu
 //
 // Dialog actions take dialog:ID to act only on the dialog of that template.
 #pragma once

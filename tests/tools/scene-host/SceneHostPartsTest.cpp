@@ -43,6 +43,10 @@ TEST(SceneHostAnswers, ParsesEveryActionKind)
         {"close  -- the close box", UiActionKind::Close, 0, -1, 0, "", 0, false},
         {"choose \"plans/a b.dxf\" filter:2", UiActionKind::ChooseFile, 0, 2, 0, "plans/a b.dxf", 0, false},
         {"cancelfile", UiActionKind::CancelFile, 0, -1, 0, "", 0, false},
+        {"keydown down dialog:305", UiActionKind::KeyDown, 0, -1, 0x28, "", 305, false},
+        {"help 1007", UiActionKind::Help, 1007, -1, 0, "", 0, false},
+        {"help", UiActionKind::Help, 0, -1, 0, "", 0, false},
+        {"menu 40010", UiActionKind::ChooseMenu, 0, -1, 40010, "", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -75,6 +79,8 @@ TEST(SceneHostAnswers, RefusesMalformedLinesNamingThem)
         {"type 1003 \"open\n", "a.txt:1: unterminated quote from column 11"},
         {"answer yes dialog:5\n", "a.txt:1: option dialog does not apply to answer"},
         {"accept dialog:x\n", "a.txt:1: not a number: dialog:x"},
+        {"keydown sideways\n", "a.txt:1: not a key: sideways"},
+        {"menu 1 dialog:3\n", "a.txt:1: option dialog does not apply to menu"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
