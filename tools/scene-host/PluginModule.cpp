@@ -2,6 +2,7 @@
 
 #include "host/ClassDesc.h"
 #include "host/ClassDirectory.h"
+#include "host/Interface.h"
 
 #include <dlfcn.h>
 
@@ -81,14 +82,27 @@ std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, ClassD
     // for modules that have one, with the library handle as module handle.
     module->m_dllMain = reinterpret_cast<DllMainFn>(dlsym(module->m_handle, "DllMain"));
     if (module->m_dllMain) {
-        module->m_dllMain(module->m_handle, kProcessAttach, nullptr);
         module->m_attached = true;
+        try {
+            module->m_dllMain(module->m_handle, kProcessAttach, nullptr);
+        } catch (...) {
+            error = "module " + path + " raised an exception in its entry routine";
+            return nullptr;
+        }
     }
 
-    const int count = module->m_numberClasses();
-    const char* description = module->m_descriptionFn();
-    module->m_description = description ? description : "";
-    module->m_version = module->m_versionFn();
+    // Exceptions must not cross an export; a module that lets one through
+    // is treated as one that refused.
+    int count = 0;
+    try {
+        count = module->m_numberClasses();
+        const char* description = module->m_descriptionFn();
+        module->m_description = description ? description : "";
+        module->m_version = module->m_versionFn();
+    } catch (...) {
+        error = "module " + path + " raised an exception while describing itself";
+        return nullptr;
+    }
     if (count < 0 || count > kMaxClasses) {
         error = "module " + path + " answers " + std::to_string(count) + " classes";
         return nullptr;
@@ -98,9 +112,16 @@ std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, ClassD
                 ", this host is " + Hex(kHostPluginVersion);
         return nullptr;
     }
-    for (int i = 0; i < count; ++i)
-        module->m_classes.push_back(module->m_classDesc(i));
-    if (!module->m_initialize()) {
+    bool initialised = false;
+    try {
+        for (int i = 0; i < count; ++i)
+            module->m_classes.push_back(module->m_classDesc(i));
+        initialised = module->m_initialize() != 0;
+    } catch (...) {
+        error = "module " + path + " raised an exception while initialising";
+        return nullptr;
+    }
+    if (!initialised) {
         error = "module " + path + " failed to initialise";
         return nullptr;
     }
@@ -126,7 +147,12 @@ void PluginModule::Shutdown()
     if (!m_initialised)
         return;
     m_initialised = false;
-    m_shutdown();
+    try {
+        m_shutdown();
+    } catch (...) {
+        GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, NO_DIALOG, nullptr,
+                                            "scene-host: %s: LibShutdown raised an exception", m_path.c_str());
+    }
 }
 
 void PluginModule::Close()
@@ -137,8 +163,14 @@ void PluginModule::Close()
         m_directory->RemoveModuleClasses(m_moduleName.c_str());
     m_classes.clear();
     if (m_attached) {
-        m_dllMain(m_handle, kProcessDetach, nullptr);
         m_attached = false;
+        try {
+            m_dllMain(m_handle, kProcessDetach, nullptr);
+        } catch (...) {
+            GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, NO_DIALOG, nullptr,
+                                                "scene-host: %s: the entry routine raised an exception at unload",
+                                                m_path.c_str());
+        }
     }
     dlclose(m_handle);
     m_handle = nullptr;

@@ -329,6 +329,8 @@ bool ScriptRunner::RunCommand(const std::string& line, std::string& result, std:
         do {
             PumpMessages();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            // Watch threads show their boxes and log while we wait.
+            ReportShown();
             if (m_afterLine)
                 m_afterLine();
         } while (std::chrono::steady_clock::now() < until);

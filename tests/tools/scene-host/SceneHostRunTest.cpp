@@ -162,6 +162,9 @@ TEST_F(SceneHostRun, UnusableModuleIsReportedAndNotUsed)
         {"initialisation refused", TEST_MODULE_FAILINIT, "failed to initialise",
          {"DllMain attach", "LibNumberClasses", "LibDescription", "LibVersion", "LibClassDesc 0", "LibClassDesc 1",
           "LibInitialize", "DllMain detach"}},
+        {"initialisation throws", TEST_MODULE_THROWINIT, "raised an exception while initialising",
+         {"DllMain attach", "LibNumberClasses", "LibDescription", "LibVersion", "LibClassDesc 0", "LibClassDesc 1",
+          "LibInitialize", "DllMain detach"}},
         {"not a library", Path("site.dxf"), "cannot load module", {}},
     };
     for (const Case& c : cases) {

@@ -5,9 +5,10 @@
 // material, an outline shape and a marker helper under the box, and whose
 // Rename asks for a name in a dialog of the module's own resources.
 //
-// Built three times: as it is, without LibVersion
-// (TEST_MODULE_WITHOUT_VERSION) and with an initialisation that answers
-// FALSE (TEST_MODULE_FAILS_INIT).
+// Built four times: as it is, without LibVersion
+// (TEST_MODULE_WITHOUT_VERSION), with an initialisation that answers FALSE
+// (TEST_MODULE_FAILS_INIT) and with one that throws
+// (TEST_MODULE_THROWS_IN_INIT).
 #include "host/ClassDesc.h"
 #include "host/FunctionPublishing.h"
 #include "host/Hold.h"
@@ -27,6 +28,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #define TEST_EXPORT extern "C" __attribute__((visibility("default")))
@@ -300,8 +302,10 @@ TEST_EXPORT ClassDesc* LibClassDesc(int i)
 TEST_EXPORT int LibInitialize()
 {
     Record("LibInitialize");
-#ifdef TEST_MODULE_FAILS_INIT
+#if defined(TEST_MODULE_FAILS_INIT)
     return 0;
+#elif defined(TEST_MODULE_THROWS_IN_INIT)
+    throw std::runtime_error("initialisation went wrong");
 #else
     if (!g_manager) {
         g_manager = new TestManager();
