@@ -36,6 +36,16 @@ constexpr const char* kUsage =
     "       scene-host attach DRAWING [--save SCENE] [--obj FILE] [--json FILE]\n"
     "                         [--answers FILE] [--module PATH] [--log FILE] [--log-level N]\n";
 
+constexpr const char* kHelp =
+    "\n"
+    "Script lines: Interface.Function ARGS [key:value ...], Interface.property [= value],\n"
+    "  save PATH, load PATH, reset, undo [N], redo [N], select [NAME ...], move NAME X Y Z,\n"
+    "  units TYPE [SCALE], quiet on|off, print [text|json] [PATH], obj PATH, wait MS, echo TEXT.\n"
+    "--module: the plug-in module (default lib/libcarrow.so beside bin/; may be repeated).\n"
+    "--log: the host log file (default scene-host.log in the host's temporary folder).\n"
+    "--log-level: what of the log reaches standard error: 0 nothing, 1 errors, 2 and warnings\n"
+    "  (default), 3 and information, 4 and debug.\n";
+
 struct Options {
     std::string command;
     std::string target;  // the script or the drawing
@@ -158,7 +168,7 @@ int SceneHostMain(int argc, char** argv, std::ostream& out, std::ostream& err)
     Options opt;
     std::string error;
     if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "help")) {
-        out << kUsage;
+        out << kUsage << kHelp;
         return kExitOk;
     }
     if (!ParseOptions(argc, argv, opt, error)) {

@@ -5,6 +5,7 @@
 #include "scene-host/TerminalProgress.h"
 #include "scene-host/UserAnswers.h"
 
+#include "host/ScriptLine.h"
 #include "win/WinDialog.h"
 
 #include <gtest/gtest.h>
@@ -213,4 +214,28 @@ TEST(SceneHostLogEcho, EchoesLinesUpToTheLevelFromWhereItBegan)
     std::ofstream(path, std::ios::app) << " line\n";
     echo.Flush();
     EXPECT_EQ(err.str(), "warning: shown\nsecond line of the warning\nerror: half line\n");
+}
+
+TEST(SceneHostExamples, AnswersAndScriptOfTheExamplesParse)
+{
+    const std::string examples = std::string(CARROW_EXAMPLES_DIR) + "/";
+    std::vector<UiAction> actions;
+    std::string error;
+    EXPECT_TRUE(ReadAnswersFile(examples + "site-answers.txt", actions, error)) << error;
+    EXPECT_FALSE(actions.empty());
+
+    std::ifstream script(examples + "site-session.script");
+    ASSERT_TRUE(script);
+    int calls = 0;
+    for (std::string line; std::getline(script, line);) {
+        SCOPED_TRACE(line);
+        std::vector<ScriptWord> words;
+        ASSERT_TRUE(SplitWords(line, words, error)) << error;
+        if (!words.empty() && words[0].text.find('.') != std::string::npos) {
+            ScriptCall call;
+            EXPECT_EQ(ParseScriptLine(line, call, error), ScriptParse::Call) << error;
+            ++calls;
+        }
+    }
+    EXPECT_GT(calls, 0);
 }
