@@ -278,14 +278,17 @@ int SceneHostMain(int argc, char** argv, std::ostream& out, std::ostream& err)
     for (auto it = modules.rbegin(); it != modules.rend(); ++it)
         (*it)->Shutdown();
     theHold.ClearUndoBuffer();
+    // Windows the modules left under the main window are destroyed while
+    // their procedures are still loaded.
+    ip->SetMainHWnd(nullptr);
+    if (mainWnd)
+        DestroyWindow(mainWnd);
+    PumpMessages();
     echo.Flush();
     for (auto it = modules.rbegin(); it != modules.rend(); ++it)
         (*it)->Close();
     modules.clear();
     ip->SetProgressDisplay(nullptr);
-    ip->SetMainHWnd(nullptr);
-    if (mainWnd)
-        DestroyWindow(mainWnd);
     ip->Log()->SetLogFile({});
     echo.Flush();
     return status;

@@ -16,11 +16,13 @@
 // Start-up: host classes, the log, the progress display and the answers are
 // set up, every module is loaded (a module that cannot be used is reported
 // and left out), the system start-up notification is broadcast, then the
-// script runs. Shut-down: the scene is reset, every module is shut down, the
-// undo buffer cleared and the modules unloaded.
+// script runs. Shut-down: the scene is reset, every module is shut down,
+// the undo buffer cleared, the main window (with whatever the modules left
+// under it) destroyed, and the modules unloaded.
 //
 // Exit status: 0 when everything ran, 1 when a script line failed (or the
-// drawing was not attached), 2 for a usage or start-up error.
+// drawing was not attached), 2 for a usage or start-up error (an unreadable
+// script or answers file, a log file that cannot be written).
 #pragma once
 
 #include <ostream>
