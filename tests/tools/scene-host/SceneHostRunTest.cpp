@@ -369,3 +369,13 @@ TEST_F(SceneHostRun, LogLevelChoosesWhatReachesStandardError)
         EXPECT_NE(ReadFile(Path("host.log")).find("warning: TestModule: no file nowhere.dxf"), std::string::npos);
     }
 }
+
+TEST_F(SceneHostRun, WaitShowsWhatOtherThreadsDid)
+{
+    HostRun run = RunScript("CarrowMgr.Later\nwait 500\necho done\n", {"--log-level", "3"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const size_t box = run.out.find("[message box] \"Test Watch\": The file changed. [OK] -> OK (default)");
+    ASSERT_NE(box, std::string::npos) << run.out;
+    EXPECT_LT(box, run.out.find("> echo done"));
+    EXPECT_NE(run.err.find("info: TestModule: from a watch thread"), std::string::npos) << run.err;
+}

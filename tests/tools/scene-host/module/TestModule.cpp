@@ -26,10 +26,12 @@
 #include "win/WinResources.h"
 #include "win/WinWindow.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #define TEST_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -139,7 +141,7 @@ LinearShape* MakeOutline(float size)
 
 class TestManager : public FPStaticInterface {
 public:
-    enum { kAttach = 1, kReload = 3, kRename = 10, kNumLinks = 0 };
+    enum { kAttach = 1, kReload = 3, kRename = 10, kLater = 11, kNumLinks = 0 };
 
     TestManager() : FPStaticInterface(Interface_ID(0x7e570001, 0x1), "CarrowMgr", FP_CORE)
     {
@@ -164,6 +166,11 @@ public:
         rename.name = "Rename";
         rename.resultType = FPType::String;
         AppendFunction(rename);
+        FPFunctionDef later;
+        later.id = kLater;
+        later.name = "Later";
+        later.resultType = FPType::Void;
+        AppendFunction(later);
         FPPropertyDef links;
         links.name = "numLinks";
         links.getterId = kNumLinks;
@@ -186,6 +193,17 @@ public:
                    (p->params[2].b ? " with materials" : " without materials"));
             result = FPValue::MakeBool(p->params[0].i >= 1 && p->params[0].i <= m_links);
             return FPS_OK;
+        case kLater:
+            // As a file-watch thread does: a box and a log line from
+            // another thread, some time after the call.
+            if (m_later.joinable())
+                m_later.join();
+            m_later = std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                Record("from a watch thread");
+                MessageBoxA(nullptr, "The file changed.", "Test Watch", MB_OK);
+            });
+            return FPS_OK;
         case kRename: {
             std::string name;
             INT_PTR r = DialogBoxParamA(g_module, MAKEINTRESOURCEA(kNameDialog), GetCOREInterface()->GetMainHWnd(),
@@ -201,6 +219,7 @@ public:
     }
 
     int m_links = 0;
+    std::thread m_later;
 
 private:
     bool Attach(const std::string& file, bool showUI)
@@ -322,6 +341,8 @@ TEST_EXPORT int LibShutdown()
     if (g_manager) {
         UnRegisterNotification(OnStartup, nullptr);
         UnregisterCoreInterface(g_manager);
+        if (g_manager->m_later.joinable())
+            g_manager->m_later.join();
         delete g_manager;
         g_manager = nullptr;
     }
