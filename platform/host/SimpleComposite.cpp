@@ -753,7 +753,11 @@ void SimpleComposite::SetReference(int i, RefTargetHandle rtarg)
     if (i < 0 || rows <= 0)
         return;
     const int component = i / rows;
-    if (component >= m_count)
+    // Only the slot just past the end may appear here (a redone add, whose
+    // slot data follows from the hold); anything further is not ours.
+    if (component > m_count)
+        return;
+    if (component == m_count)
         EnlargeAndInitializeArrays(component + 1);
     if (IRefArrayRow* row = RefRow(i % rows))
         row->Set(component, rtarg);
