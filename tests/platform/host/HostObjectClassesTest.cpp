@@ -241,6 +241,7 @@ TEST_F(HostObjectClassesTest, CompoundKeepsItsSlotsThroughAScene)
 #include "host/Interface.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 TEST(HostObjectClassesSceneTest, NodesWithLightsObjectsAndMaterialsComeBackWithTheScene)
@@ -263,7 +264,10 @@ TEST(HostObjectClassesSceneTest, NodesWithLightsObjectsAndMaterialsComeBackWithT
     ASSERT_NE(lightNode, nullptr);
 
     const char* tmp = std::getenv("CARROW_TEST_TMP");
-    const std::string path = std::string(tmp ? tmp : "/tmp") + "/host-objects-scene.bin";
+    const std::string dir = std::string(tmp ? tmp : "/tmp");
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::string path = dir + "/host-objects-scene.bin";
     std::string error;
     ASSERT_TRUE(ip->SaveScene(path.c_str(), error)) << error;
     ip->ResetScene();
