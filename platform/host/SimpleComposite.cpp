@@ -210,8 +210,31 @@ void SimpleComposite::HoldSlots(bool start)
         theHold.Put(new SlotsRestore(this, start));
 }
 
+IObjParam* SimpleComposite::s_ip = nullptr;
+SimpleComposite* SimpleComposite::s_editObject = nullptr;
+HWND SimpleComposite::s_hPanel = nullptr;
+HWND SimpleComposite::s_hPanel2 = nullptr;
+
 SimpleComposite::SimpleComposite() = default;
-SimpleComposite::~SimpleComposite() = default;
+SimpleComposite::~SimpleComposite()
+{
+    if (s_editObject == this)
+        s_editObject = nullptr;
+}
+
+void SimpleComposite::BeginEditParams(IObjParam* ip, ULONG, Animatable*)
+{
+    s_ip = ip;
+    s_editObject = this;
+}
+
+void SimpleComposite::EndEditParams(IObjParam*, ULONG, Animatable*)
+{
+    if (s_editObject == this) {
+        s_editObject = nullptr;
+        s_ip = nullptr;
+    }
+}
 
 SimpleComposite::Component* SimpleComposite::Slot(int i)
 {
