@@ -2,6 +2,8 @@
 
 #include "host/ILoad.h"
 #include "host/ISave.h"
+#include "host/ObjectDisplay.h"
+#include "host/PolyShape.h"
 
 #include <algorithm>
 
@@ -99,4 +101,54 @@ IOResult PointHelpObject::Load(ILoad* iload)
         iload->CloseChunk();
     }
     return res == IO_END ? IO_OK : res;
+}
+
+namespace {
+
+PolyShape GridOutline(const IParamBlock& pb, TimeValue t)
+{
+    const float hx = pb.GetFloat(GridHelpObject::kLength, t) * 0.5f;
+    const float hy = pb.GetFloat(GridHelpObject::kWidth, t) * 0.5f;
+    PolyShape outline;
+    PolyLine& line = outline.NewLine();
+    for (const Point3& p : {Point3(-hx, -hy, 0), Point3(hx, -hy, 0), Point3(hx, hy, 0), Point3(-hx, hy, 0)})
+        line.Append(PolyPt(p));
+    line.Close();
+    return outline;
+}
+
+}  // namespace
+
+int GridHelpObject::Display(TimeValue t, INode* inode, ViewExp* vpt, int)
+{
+    const PolyShape outline = GridOutline(m_pblock, t);
+    DisplayGeometry g;
+    g.lines = &outline;
+    return DisplayObjectGeometry(t, inode, vpt, g);
+}
+
+int GridHelpObject::HitTest(TimeValue t, INode* inode, int type, int crossing, int, IPoint2* p, ViewExp* vpt)
+{
+    const PolyShape outline = GridOutline(m_pblock, t);
+    DisplayGeometry g;
+    g.lines = &outline;
+    return HitTestObjectGeometry(t, inode, type, crossing, p, vpt, g);
+}
+
+int PointHelpObject::Display(TimeValue t, INode* inode, ViewExp* vpt, int)
+{
+    const Point3 origin;
+    DisplayGeometry g;
+    g.markers = &origin;
+    g.numMarkers = 1;
+    return DisplayObjectGeometry(t, inode, vpt, g);
+}
+
+int PointHelpObject::HitTest(TimeValue t, INode* inode, int type, int crossing, int, IPoint2* p, ViewExp* vpt)
+{
+    const Point3 origin;
+    DisplayGeometry g;
+    g.markers = &origin;
+    g.numMarkers = 1;
+    return HitTestObjectGeometry(t, inode, type, crossing, p, vpt, g);
 }

@@ -24,6 +24,9 @@ public:
     IParamBlock* GetParamBlock() { return &m_pblock; }
     void GetLocalBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;
     void RescaleWorldUnits(float f) override;
+    // The grid's outline.
+    int Display(TimeValue t, INode* inode, ViewExp* vpt, int flags) override;
+    int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p, ViewExp* vpt) override;
 
     ReferenceTarget* Clone(RemapDir& remap) override;
     IOResult Save(ISave* isave) override;
@@ -43,6 +46,9 @@ public:
     void SetSize(float s) { m_size = s < 0.0f ? 0.0f : s; }
     void GetLocalBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;
     void RescaleWorldUnits(float f) override { m_size *= f; }
+    // A marker at the point.
+    int Display(TimeValue t, INode* inode, ViewExp* vpt, int flags) override;
+    int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p, ViewExp* vpt) override;
 
     ReferenceTarget* Clone(RemapDir& remap) override;
     IOResult Save(ISave* isave) override;

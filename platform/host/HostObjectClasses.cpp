@@ -3,6 +3,7 @@
 #include "host/Bitmaps.h"
 #include "host/Cameras.h"
 #include "host/ClassDirectory.h"
+#include "host/Daylight.h"
 #include "host/DerivedObject.h"
 #include "host/ExtrudeMod.h"
 #include "host/Helpers.h"
@@ -10,6 +11,7 @@
 #include "host/LinearShape.h"
 #include "host/Lights.h"
 #include "host/MultiMtl.h"
+#include "host/SimpleLeaf.h"
 #include "host/SplineShape.h"
 #include "host/StdMat.h"
 #include "host/TriObject.h"
@@ -67,6 +69,16 @@ std::vector<ClassDesc*>& Descriptors()
         l.push_back(new GenCameraClassDesc(true));
         l.push_back(new HostClassDesc<GridHelpObject>("Grid", HELPER_CLASS_ID, GRIDHELP_CLASS_ID, 1));
         l.push_back(new HostClassDesc<PointHelpObject>("Point", HELPER_CLASS_ID, POINTHELP_CLASS_ID, 1));
+        // A compound's and a leaf's super class follows what they hold, so
+        // each is known under both families.
+        l.push_back(new HostClassDesc<SimpleComposite>("Composite", GEOMOBJECT_CLASS_ID, SIMPLE_COMPOSITE_CLASS_ID));
+        l.push_back(new HostClassDesc<SimpleComposite>("Composite", SHAPE_CLASS_ID, SIMPLE_COMPOSITE_CLASS_ID));
+        l.push_back(new HostClassDesc<SimpleLeaf>("Leaf", GEOMOBJECT_CLASS_ID, SIMPLE_LEAF_CLASS_ID));
+        l.push_back(new HostClassDesc<SimpleLeaf>("Leaf", SHAPE_CLASS_ID, SIMPLE_LEAF_CLASS_ID));
+        l.push_back(new HostClassDesc<DaylightSun>("Sun", LIGHT_CLASS_ID, DAYLIGHT_SUN_CLASS_ID));
+        l.push_back(new HostClassDesc<SunPositionControl>("Sun Position", CTRL_MATRIX3_CLASS_ID,
+                                                          SUN_POSITION_CONTROL_CLASS_ID));
+        l.push_back(new HostClassDesc<CompassObject>("Compass", HELPER_CLASS_ID, COMPASS_CLASS_ID));
         l.push_back(new HostClassDesc<StdMat>("Standard", MATERIAL_CLASS_ID, STDMAT_CLASS_ID, 1));
         l.push_back(new HostClassDesc<MultiMtl>("Multi/Sub-Object", MATERIAL_CLASS_ID, MULTIMTL_CLASS_ID, 1));
         l.push_back(new HostClassDesc<BitmapTex>("Bitmap", TEXMAP_CLASS_ID, BMTEX_CLASS_ID, 1));
@@ -79,6 +91,7 @@ std::vector<ClassDesc*>& Descriptors()
 
 int RegisterHostObjectClasses(ClassDirectory& directory)
 {
+    RegisterDaylightSystemFactory();
     int added = 0;
     for (ClassDesc* cd : Descriptors())
         if (directory.AddClass(cd, "host"))

@@ -2,6 +2,7 @@
 
 #include "host/ILoad.h"
 #include "host/ISave.h"
+#include "host/ObjectDisplay.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -99,27 +100,33 @@ IOResult GenLight::Save(ISave* isave)
     return res;
 }
 
+IOResult GenLight::LoadLightChunk(ILoad* iload)
+{
+    if (iload->CurChunkID() != kLightChunk)
+        return IO_OK;
+    SavedLight s{};
+    if (iload->CurChunkLength() != sizeof(s) || iload->Read(&s, sizeof(s), nullptr) != IO_OK ||
+        s.type < OMNI_LIGHT || s.type > DIR_LIGHT)
+        return IO_ERROR;
+    m_type = s.type;
+    m_on = s.on != 0;
+    m_shadow = s.shadow != 0;
+    m_color = Point3(s.color[0], s.color[1], s.color[2]);
+    m_intensity = s.intensity;
+    m_hotspot = std::clamp(s.hotspot, kMinCone, kMaxCone);
+    m_falloff = std::clamp(s.falloff, m_hotspot, kMaxCone);
+    m_tdist = std::max(s.tdist, 0.0f);
+    return IO_OK;
+}
+
 IOResult GenLight::Load(ILoad* iload)
 {
     IOResult res;
     while ((res = iload->OpenChunk()) == IO_OK) {
-        if (iload->CurChunkID() == kLightChunk) {
-            SavedLight s{};
-            if (iload->CurChunkLength() != sizeof(s) || iload->Read(&s, sizeof(s), nullptr) != IO_OK ||
-                s.type < OMNI_LIGHT || s.type > DIR_LIGHT) {
-                iload->CloseChunk();
-                return IO_ERROR;
-            }
-            m_type = s.type;
-            m_on = s.on != 0;
-            m_shadow = s.shadow != 0;
-            m_color = Point3(s.color[0], s.color[1], s.color[2]);
-            m_intensity = s.intensity;
-            m_hotspot = std::clamp(s.hotspot, kMinCone, kMaxCone);
-            m_falloff = std::clamp(s.falloff, m_hotspot, kMaxCone);
-            m_tdist = std::max(s.tdist, 0.0f);
-        }
+        const IOResult r = LoadLightChunk(iload);
         iload->CloseChunk();
+        if (r != IO_OK)
+            return r;
     }
     return res == IO_END ? IO_OK : res;
 }
@@ -134,4 +141,23 @@ ReferenceTarget* TargetObject::Clone(RemapDir& remap)
     auto* copy = new TargetObject();
     BaseClone(this, copy, remap);
     return copy;
+}
+
+// A light shows as a marker at its origin.
+int GenLight::Display(TimeValue t, INode* inode, ViewExp* vpt, int)
+{
+    const Point3 origin;
+    DisplayGeometry g;
+    g.markers = &origin;
+    g.numMarkers = 1;
+    return DisplayObjectGeometry(t, inode, vpt, g);
+}
+
+int GenLight::HitTest(TimeValue t, INode* inode, int type, int crossing, int, IPoint2* p, ViewExp* vpt)
+{
+    const Point3 origin;
+    DisplayGeometry g;
+    g.markers = &origin;
+    g.numMarkers = 1;
+    return HitTestObjectGeometry(t, inode, type, crossing, p, vpt, g);
 }

@@ -67,11 +67,16 @@ public:
     int GetShadow() override { return m_shadow ? 1 : 0; }
 
     void RescaleWorldUnits(float f) override { m_tdist *= f; }
+    int Display(TimeValue t, INode* inode, ViewExp* vpt, int flags) override;
+    int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p, ViewExp* vpt) override;
     void GetLocalBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;
 
     ReferenceTarget* Clone(RemapDir& remap) override;
     IOResult Save(ISave* isave) override;
     IOResult Load(ILoad* iload) override;
+    // Reads the light's chunk when the loader stands in it; IO_OK for any
+    // other chunk (for classes that save more beside it).
+    IOResult LoadLightChunk(ILoad* iload);
 
 private:
     int m_type;

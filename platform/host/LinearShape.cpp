@@ -3,6 +3,7 @@
 #include "host/BezierShape.h"
 #include "host/ILoad.h"
 #include "host/ISave.h"
+#include "host/ObjectDisplay.h"
 #include "host/SplineShape.h"
 #include "host/TriObject.h"
 
@@ -286,4 +287,18 @@ IOResult LoadPolyShape(ILoad* iload, PolyShape& shape)
     loaded.InvalidateGeomCache();
     shape = std::move(loaded);
     return IO_OK;
+}
+
+int LinearShape::Display(TimeValue t, INode* inode, ViewExp* vpt, int)
+{
+    DisplayGeometry g;
+    g.lines = &shape;
+    return DisplayObjectGeometry(t, inode, vpt, g);
+}
+
+int LinearShape::HitTest(TimeValue t, INode* inode, int type, int crossing, int, IPoint2* p, ViewExp* vpt)
+{
+    DisplayGeometry g;
+    g.lines = &shape;
+    return HitTestObjectGeometry(t, inode, type, crossing, p, vpt, g);
 }

@@ -1,5 +1,7 @@
 #include "host/Object.h"
 
+#include "host/INode.h"
+
 Interval Object::ObjectValidity(TimeValue)
 {
     return FOREVER;
@@ -20,6 +22,14 @@ Class_ID Object::PreferredCollapseType()
     return ClassID();
 }
 
+void Object::GetCollapseTypes(Tab<Class_ID>& clist, Tab<CStr>& nlist)
+{
+    const Class_ID cid = PreferredCollapseType();
+    const CStr name(GetObjectName());
+    clist.Append(1, &cid);
+    nlist.Append(1, &name);
+}
+
 void Object::GetLocalBoundBox(TimeValue, INode*, ViewExp*, Box3& box)
 {
     box.Init();
@@ -27,9 +37,9 @@ void Object::GetLocalBoundBox(TimeValue, INode*, ViewExp*, Box3& box)
 
 void Object::GetWorldBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box)
 {
-    // Without node transforms at hand the object space box is the answer;
-    // classes that know their node override this.
     GetLocalBoundBox(t, inode, vpt, box);
+    if (inode)
+        box = box * inode->GetObjectTM(t);
 }
 
 void Object::GetDeformBBox(TimeValue t, Box3& box, Matrix3* tm, BOOL)

@@ -95,6 +95,16 @@ public:
     using Animatable::GetInterface;
     int CanConvertToType(Class_ID obtype) override;
     Object* ConvertToType(TimeValue t, Class_ID obtype) override;
+    // A renderable shape renders as the sweep of its curves: a tube of
+    // `sides` sides and diameter `thickness` turned by `angle`, or with
+    // `rectangular` a rectangle of width by length turned by angle2; open
+    // curves get end caps. Null (nothing to render) for a shape that is not
+    // renderable or has no curve of two points; otherwise a new mesh that
+    // the caller deletes (needDelete TRUE).
+    Mesh* GetRenderMesh(TimeValue t, INode* inode, View& view, BOOL& needDelete) override;
+    // The sweep with the renderer's values, or with the viewport's when
+    // viewport is set; false when nothing was built.
+    bool BuildRenderMesh(TimeValue t, Mesh& mesh, bool viewport);
 
     // Curves.
     virtual int NumberOfCurves() { return 0; }

@@ -2,6 +2,7 @@
 
 #include "host/ILoad.h"
 #include "host/ISave.h"
+#include "host/ObjectDisplay.h"
 #include "host/LinearShape.h"
 #include "host/MeshCapper.h"
 #include "host/PolyShape.h"
@@ -313,4 +314,18 @@ IOResult LoadBezierShape(ILoad* iload, BezierShape& shape)
     loaded.InvalidateGeomCache();
     shape = std::move(loaded);
     return IO_OK;
+}
+
+int SplineShape::Display(TimeValue t, INode* inode, ViewExp* vpt, int)
+{
+    DisplayGeometry g;
+    g.splines = &shape;
+    return DisplayObjectGeometry(t, inode, vpt, g);
+}
+
+int SplineShape::HitTest(TimeValue t, INode* inode, int type, int crossing, int, IPoint2* p, ViewExp* vpt)
+{
+    DisplayGeometry g;
+    g.splines = &shape;
+    return HitTestObjectGeometry(t, inode, type, crossing, p, vpt, g);
 }

@@ -27,6 +27,8 @@ public:
     void GetLocalBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;
     void GetDeformBBox(TimeValue t, Box3& box, Matrix3* tm = nullptr, BOOL useSel = FALSE) override;
     BOOL PolygonCount(TimeValue t, int& numFaces, int& numVerts) override;
+    int Display(TimeValue t, INode* inode, ViewExp* vpt, int flags) override;
+    int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p, ViewExp* vpt) override;
 
     int NumberOfCurves() override { return shape.SplineCount(); }
     BOOL CurveClosed(TimeValue t, int curve) override;

@@ -2,6 +2,7 @@
 
 #include "host/ILoad.h"
 #include "host/ISave.h"
+#include "host/ObjectDisplay.h"
 
 #include <cmath>
 #include <cstdint>
@@ -322,4 +323,18 @@ IOResult LoadMesh(ILoad* iload, Mesh& mesh)
     loaded.InvalidateTopologyCache();
     mesh = std::move(loaded);
     return IO_OK;
+}
+
+int TriObject::Display(TimeValue t, INode* inode, ViewExp* vpt, int)
+{
+    DisplayGeometry g;
+    g.mesh = &mesh;
+    return DisplayObjectGeometry(t, inode, vpt, g);
+}
+
+int TriObject::HitTest(TimeValue t, INode* inode, int type, int crossing, int, IPoint2* p, ViewExp* vpt)
+{
+    DisplayGeometry g;
+    g.mesh = &mesh;
+    return HitTestObjectGeometry(t, inode, type, crossing, p, vpt, g);
 }

@@ -30,6 +30,8 @@ public:
     Mesh* GetRenderMesh(TimeValue t, INode* inode, View& view, BOOL& needDelete) override;
     int IntersectRay(TimeValue t, Ray& ray, float& at, Point3& norm) override;
     BOOL PolygonCount(TimeValue t, int& numFaces, int& numVerts) override;
+    int Display(TimeValue t, INode* inode, ViewExp* vpt, int flags) override;
+    int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p, ViewExp* vpt) override;
 
     BOOL HasUVW(int mapChannel) override;
     using Object::HasUVW;

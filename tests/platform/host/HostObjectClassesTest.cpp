@@ -7,6 +7,8 @@
 #include "host/Lights.h"
 #include "host/LinearShape.h"
 #include "host/MultiMtl.h"
+#include "host/SimpleComposite.h"
+#include "host/SimpleLeaf.h"
 #include "host/SceneFile.h"
 #include "host/SplineShape.h"
 #include "host/StdMat.h"
@@ -198,4 +200,99 @@ TEST_F(HostObjectClassesTest, MeshAndSplinesComeBackFromAScene)
     EXPECT_EQ(k.GetMatID(), 3);
     for (ReferenceTarget* r : loaded)
         r->DeleteMe();
+}
+
+TEST_F(HostObjectClassesTest, CompoundKeepsItsSlotsThroughAScene)
+{
+    auto* c = new SimpleComposite();
+    for (int i = 0; i < 3; ++i) {
+        auto* leaf = new SimpleLeaf(new GenLight(OMNI_LIGHT));
+        leaf->SetComponentSubMtl(0, i);
+        c->Add(leaf, CStr(i == 2 ? "last" : "x"), TransMatrix(Point3(float(i), 0, 0)), Matrix3(true),
+               Matrix3(true), nullptr);
+    }
+    c->SetComponentHidden(2, true);
+    c->SetComponentSubMtl(2, 7);
+    SimpleCompositeIterator it(c);
+    it.Next();
+    c->Remove(it);
+
+    std::vector<ReferenceTarget*> loaded = RoundTrip({c});
+    c->DeleteMe();
+    ASSERT_EQ(loaded.size(), 1u);
+    auto* c2 = dynamic_cast<SimpleComposite*>(loaded[0]);
+    ASSERT_NE(c2, nullptr);
+    EXPECT_EQ(c2->NumComponents(), 3);
+    EXPECT_TRUE(c2->IsValidIndex(0));
+    EXPECT_FALSE(c2->IsValidIndex(1));
+    EXPECT_TRUE(c2->IsValidIndex(2));
+    EXPECT_TRUE(c2->IsComponentHidden(2));
+    EXPECT_EQ(c2->GetComponentSubMtl(2), 7);
+    EXPECT_EQ(c2->GetComponentName(2), CStr("last"));
+    EXPECT_EQ(c2->GetComponentTM(0, 2).GetTrans(), Point3(2, 0, 0));
+    auto* leaf = dynamic_cast<SimpleLeaf*>(c2->GetComponentObject(2));
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->GetComponentSubMtl(0), 2);
+    EXPECT_NE(dynamic_cast<GenLight*>(leaf->GetOperand()), nullptr);
+    c2->DeleteMe();
+}
+
+#include "host/INode.h"
+#include "host/Interface.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+TEST(HostObjectClassesSceneTest, NodesWithLightsObjectsAndMaterialsComeBackWithTheScene)
+{
+    RegisterHostObjectClasses();
+    Interface* ip = GetCOREInterface();
+    ip->ResetScene();
+    auto* omni = new GenLight(OMNI_LIGHT);
+    omni->SetRGBColor(0, Point3(0.2f, 0.4f, 0.6f));
+    INode* lightNode = ip->CreateObjectNode(omni, "Lamp");
+    auto* tri = new TriObject();
+    tri->GetMesh().setNumVerts(3);
+    tri->GetMesh().verts = {Point3(0, 0, 0), Point3(1, 0, 0), Point3(0, 1, 0)};
+    tri->GetMesh().setNumFaces(1);
+    tri->GetMesh().faces[0].setVerts(0, 1, 2);
+    INode* meshNode = ip->CreateObjectNode(tri, "Slab");
+    MultiMtl* multi = NewDefaultMultiMtl();
+    multi->SetSubMtlAndName(1, NewDefaultStdMat(), "Concrete");
+    meshNode->SetMtl(multi);
+    ASSERT_NE(lightNode, nullptr);
+
+    const char* tmp = std::getenv("CARROW_TEST_TMP");
+    const std::string dir = std::string(tmp ? tmp : "/tmp");
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::string path = dir + "/host-objects-scene.bin";
+    std::string error;
+    ASSERT_TRUE(ip->SaveScene(path.c_str(), error)) << error;
+    ip->ResetScene();
+    ASSERT_TRUE(ip->LoadScene(path.c_str(), error)) << error;
+
+    INode* root = ip->GetRootNode();
+    GenLight* light = nullptr;
+    TriObject* mesh = nullptr;
+    MultiMtl* mtl = nullptr;
+    for (int i = 0; i < root->NumberOfChildren(); ++i) {
+        INode* n = root->GetChildNode(i);
+        if (auto* l = dynamic_cast<GenLight*>(n->GetObjectRef()))
+            light = l;
+        if (auto* m = dynamic_cast<TriObject*>(n->GetObjectRef())) {
+            mesh = m;
+            mtl = dynamic_cast<MultiMtl*>(n->GetMtl());
+        }
+    }
+    ASSERT_NE(light, nullptr);
+    Interval valid = FOREVER;
+    EXPECT_EQ(light->GetRGBColor(0, valid), Point3(0.2f, 0.4f, 0.6f));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetMesh().getNumFaces(), 1);
+    ASSERT_NE(mtl, nullptr);
+    EXPECT_EQ(mtl->GetSubMtlSlotName(1), CStr("Concrete"));
+    EXPECT_NE(dynamic_cast<StdMat*>(mtl->GetSubMtl(1)), nullptr);
+    ip->ResetScene();
 }

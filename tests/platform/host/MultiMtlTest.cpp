@@ -1,3 +1,5 @@
+#include "ChunkTree.h"
+
 #include "host/MultiMtl.h"
 #include "host/StdMat.h"
 
@@ -69,4 +71,33 @@ TEST(MultiMtlTest, CloneCopiesSlotsAndNames)
     EXPECT_EQ(sub->GetDiffuse(0), Color(1.0f, 0.0f, 0.0f));
     copy->DeleteMe();
     multi->DeleteMe();
+}
+
+TEST(MultiMtlTest, BrokenSlotCountsFailTheLoad)
+{
+    struct Case {
+        const char* name;
+        std::int32_t count;
+        IOResult result;
+    } cases[] = {
+        {"as saved", 2, IO_OK},
+        {"negative", -1, IO_ERROR},
+        {"beyond the limit", MultiMtl::kMaxSlots + 1, IO_ERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* multi = NewDefaultMultiMtl();
+        multi->SetSubMtlSlotName(1, "Roof");
+        TreeSave save;
+        ASSERT_EQ(multi->Save(&save), IO_OK);
+        PutAt<std::int32_t>(save.root.Find(0x4301), 0, c.count);
+        auto* loaded = NewDefaultMultiMtl();
+        TreeLoad load(save.root);
+        EXPECT_EQ(loaded->Load(&load), c.result);
+        if (c.result == IO_OK) {
+            EXPECT_EQ(loaded->GetSubMtlSlotName(1), CStr("Roof"));
+        }
+        loaded->DeleteMe();
+        multi->DeleteMe();
+    }
 }
