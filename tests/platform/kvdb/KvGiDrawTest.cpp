@@ -724,4 +724,26 @@ TEST(KvGiDraw, GraphicsClassesAreRegisteredUnderTheirParents)
     deleteKvRxClass(mine);
 }
 
+TEST(KvGiDraw, PatternLinesThroughBoundaryCornersKeepTheirParity)
+{
+    // A diamond beside a square: the line y = 0 touches the diamond's
+    // lowest corner and crosses the square; y = 5 runs through the
+    // diamond's side corners.
+    std::ostringstream diamond;
+    diamond << "92\n3\n72\n0\n73\n1\n93\n4\n10\n5\n20\n0\n10\n10\n20\n5\n10\n5\n20\n10\n10\n0\n20\n5\n97\n0\n";
+    std::ostringstream square;
+    square << "92\n3\n72\n0\n73\n1\n93\n4\n10\n20\n20\n-1\n10\n30\n20\n-1\n10\n30\n20\n1\n10\n20\n20\n1\n97\n0\n";
+    const std::string pattern = "52\n0\n41\n1\n77\n0\n78\n1\n53\n0\n43\n0\n44\n0\n45\n0\n46\n5\n79\n0\n";
+    Drawing d(dxf(hatchOf(diamond.str() + square.str(), 2, false, pattern)));
+    ASSERT_EQ(d.status, Kv::eOk);
+    GiRecorder rec;
+    d.drawAll(rec);
+    const auto lines = rec.ofKind("polyline");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(near(lines[0]->points[0], {20, 0, 0}));
+    EXPECT_TRUE(near(lines[0]->points[1], {30, 0, 0}));
+    EXPECT_TRUE(near(lines[1]->points[0], {0, 5, 0}));
+    EXPECT_TRUE(near(lines[1]->points[1], {10, 5, 0}));
+}
+
 } // namespace
