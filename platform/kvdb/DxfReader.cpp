@@ -79,7 +79,8 @@ std::vector<unsigned char> hexBytes(std::string_view hex, bool& ok)
 
 } // namespace
 
-DxfReader::DxfReader(KvDbDatabase& db, const char* data, std::size_t size) : m_db(db), m_scan(data, size)
+DxfReader::DxfReader(KvDbDatabase& db, const char* data, std::size_t size, bool mapped)
+    : m_db(db), m_scan(data, size, mapped)
 {
     m_rec.reserve(256);
 }
@@ -135,6 +136,7 @@ bool DxfReader::readRecord()
                     "expected group code 0 to start a record, found " + std::to_string(m_ahead.code));
     m_recType = trimmed(m_ahead.text);
     m_recLine = m_ahead.line;
+    m_recStart = m_ahead.text.data();
     m_lastLine = m_recLine;
     m_haveAhead = false;
     m_rec.clear();
@@ -371,13 +373,15 @@ bool DxfReader::commonEntityGroup(KvDbEntity* e, Cursor& c, bool& handled)
     std::int64_t v = 0;
     switch (g.code) {
     case 8: {
+        // Names are looked up as they stand in the file first; the views
+        // stay valid while the file is read.
         std::string_view name = trimmed(g.text);
-        if (name == m_lastLayerName && !m_lastLayer.isNull()) {
-            e->m_layer = m_lastLayer;
+        auto it = m_layerByText.find(name);
+        if (it != m_layerByText.end()) {
+            e->m_layer = it->second;
         } else {
             e->m_layer = layerId(name);
-            m_lastLayerName.assign(name);
-            m_lastLayer = e->m_layer;
+            m_layerByText.emplace(name, e->m_layer);
         }
         return true;
     }
@@ -1905,9 +1909,14 @@ void DxfReader::resetRecordState()
     m_count72 = m_count73 = m_count74 = SIZE_MAX;
     m_embedded = false;
     m_entryHandles.clear();
-    m_seenCodes.clear();
-    m_matrixFill.clear();
+    if (!m_seenCodes.empty())
+        m_seenCodes.clear();
+    if (!m_matrixFill.empty())
+        m_matrixFill.clear();
     m_xrecordStarted = false;
+    // Bytes before this record are not needed again while reading.
+    if (m_recLine > 0)
+        m_scan.releaseBefore(m_recStart);
 }
 
 template <class T> bool DxfReader::buildEntity(std::unique_ptr<KvDbEntity>& out)
@@ -1994,7 +2003,7 @@ bool DxfReader::readEntity(KvDbBlockTableRecord* owner)
     }
     if (!ok)
         return false;
-    ++m_instanceCounts[std::string(t)];
+    ++m_instanceCounts[t];
     return placeEntity(std::move(e), owner, t);
 }
 
@@ -2374,12 +2383,13 @@ bool DxfReader::readObject()
     if (obj->m_handle.value() > m_maxHandle)
         m_maxHandle = obj->m_handle.value();
     fix(obj->m_owner, m_ownerHandle, m_recLine);
+    m_fileOwned.push_back(obj);
     if ((t == "DICTIONARY" || t == "ACDBDICTIONARYWDFLT") && m_firstDictionary) {
         // The first dictionary of the object section is the root of named objects.
         m_firstDictionary = false;
         m_db.m_namedObjects = obj->objectId();
     }
-    ++m_instanceCounts[std::string(t)];
+    ++m_instanceCounts[t];
     return true;
 }
 
@@ -2593,10 +2603,13 @@ bool DxfReader::finish()
 
     // Ownership read from the file must end at a root.
     {
+        // Only objects of the object section name their owners themselves;
+        // every other owner link was made from the file's structure.
         std::unordered_map<const KvDbObject*, char> state;
-        for (auto& obj : m_db.m_objects) {
-            std::vector<const KvDbObject*> path;
-            const KvDbObject* o = obj.get();
+        std::vector<const KvDbObject*> path;
+        for (const KvDbObject* start : m_fileOwned) {
+            path.clear();
+            const KvDbObject* o = start;
             while (o && !state.count(o)) {
                 state[o] = 1;
                 path.push_back(o);
@@ -2649,7 +2662,8 @@ bool DxfReader::finish()
             rec->m_xrefStatus = KvDb::kXrfUnresolved;
     }
     for (auto& cls : m_db.m_classes) {
-        auto it = m_instanceCounts.find(dxfUtf8(cls.dxfName));
+        std::string name = dxfUtf8(cls.dxfName);
+        auto it = m_instanceCounts.find(std::string_view(name));
         cls.instanceCount = it == m_instanceCounts.end() ? 0 : it->second;
     }
     return true;

@@ -140,7 +140,7 @@ Kv::ErrorStatus KvDbDatabase::readFile(const char16_t* fileName)
         return Kv::eFileAccessErr;
     }
     if (st.st_size > 0) {
-        void* map = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        void* map = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
         if (map == MAP_FAILED) {
             ::close(fd);
             m_readMessage = m_fileName + u": " + tavrErrorStatusText(Kv::eFileAccessErr);
@@ -152,7 +152,7 @@ Kv::ErrorStatus KvDbDatabase::readFile(const char16_t* fileName)
     }
     ::close(fd);
     m_file = std::move(file);
-    DxfReader reader(*this, m_file->data(), m_file->length());
+    DxfReader reader(*this, m_file->data(), m_file->length(), m_file->map != nullptr);
     Kv::ErrorStatus es = reader.read();
     if (es != Kv::eOk) {
         std::u16string message = m_fileName + u": " + dxfDecodeText(reader.message());
