@@ -167,6 +167,8 @@ TEST(KvGiDraw, EachEntityKindDrawsItsPrimitives)
          "0\nPOLYLINE\n8\n0\n62\n3\n66\n1\n10\n0\n20\n0\n30\n2\n70\n0\n210\n0\n220\n0\n230\n-1\n"
          "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n2\n0\nVERTEX\n8\n0\n10\n1\n20\n0\n30\n2\n0\nSEQEND\n8\n0\n",
          "polyline", {{0, 0, -2}, {-1, 0, -2}}, 2, 0},
+        {"attribute definition", "0\nATTDEF\n8\n0\n62\n3\n10\n1\n20\n1\n30\n0\n40\n1\n1\ndefault\n3\nAsk\n2\nTAG\n70\n0\n",
+         "styledText", {{1, 1, 0}}, 1, 0},
         {"3d solid draws nothing", "0\n3DSOLID\n8\n0\n62\n3\n70\n1\n", "", {}, 0, 0},
     };
 
@@ -744,6 +746,42 @@ TEST(KvGiDraw, PatternLinesThroughBoundaryCornersKeepTheirParity)
     EXPECT_TRUE(near(lines[0]->points[1], {30, 0, 0}));
     EXPECT_TRUE(near(lines[1]->points[0], {0, 5, 0}));
     EXPECT_TRUE(near(lines[1]->points[1], {10, 5, 0}));
+}
+
+TEST(KvGiDraw, DimensionWithoutItsBlockDrawsItsLines)
+{
+    struct Case {
+        const char* name;
+        std::string groups;
+        std::vector<std::vector<KvGePoint3d>> lines;
+    } cases[] = {
+        {"rotated, horizontal", "70\n0\n50\n0\n",
+         {{{0, 3, 0}, {4, 3, 0}}, {{0, 0, 0}, {0, 3, 0}}, {{4, 1, 0}, {4, 3, 0}}}},
+        {"aligned", "70\n1\n", {}},
+        {"radius needs its block", "70\n4\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Definition point (group 10) on the dimension line, measured points 13 and 14.
+        Drawing d(dxf("0\nDIMENSION\n8\n0\n10\n0\n20\n3\n30\n0\n13\n0\n23\n0\n33\n0\n14\n4\n24\n1\n34\n0\n" +
+                      c.groups));
+        ASSERT_EQ(d.status, Kv::eOk);
+        GiRecorder rec;
+        d.drawAll(rec);
+        const auto lines = rec.ofKind("polyline");
+        if (std::string(c.name) == "aligned") {
+            // The aligned line runs parallel to the measured points through (0, 3).
+            ASSERT_EQ(lines.size(), 3u);
+            const KvGeVector3d along = (lines[0]->points[1] - lines[0]->points[0]).normal();
+            EXPECT_TRUE(along.isEqualTo(KvGeVector3d(4, 1, 0).normal(), KvGeTol(1e-9, 1e-9)));
+            continue;
+        }
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_TRUE(near(lines[i]->points[0], c.lines[i][0])) << "line " << i;
+            EXPECT_TRUE(near(lines[i]->points[1], c.lines[i][1])) << "line " << i;
+        }
+    }
 }
 
 } // namespace
