@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
 #include <unordered_set>
 
 // The reader works in the file's own vocabulary: section, table and record
@@ -2501,6 +2502,39 @@ bool DxfReader::readHeader()
     return true;
 }
 
+namespace {
+
+bool isFile(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+// An external reference counts as found when its file exists as the path
+// says, beside the drawing, or by its bare name beside the drawing; its
+// drawing is not read here (the caller opens it).
+KvDb::XrefStatus DxfReader::xrefFileStatus(const std::u16string& path) const
+{
+    std::string p = dxfUtf8(path);
+    for (char& ch : p)
+        if (ch == '\\')
+            ch = '/';
+    if (p.empty())
+        return KvDb::kXrfFileNotFound;
+    std::string folder = dxfUtf8(m_db.m_fileName);
+    for (char& ch : folder)
+        if (ch == '\\')
+            ch = '/';
+    std::size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
+    std::string bare = p.substr(p.rfind('/') == std::string::npos ? 0 : p.rfind('/') + 1);
+    if (isFile(p) || (p[0] != '/' && isFile(folder + "/" + p)) || isFile(folder + "/" + bare))
+        return KvDb::kXrfResolved;
+    return KvDb::kXrfFileNotFound;
+}
+
 bool DxfReader::finish()
 {
     closeComplex();
@@ -2669,7 +2703,7 @@ bool DxfReader::finish()
         if (key.rfind("*MODEL_SPACE", 0) == 0 || key.rfind("*PAPER_SPACE", 0) == 0)
             rec->m_isLayoutByName = true;
         if (rec->m_blockFlags & 4)
-            rec->m_xrefStatus = KvDb::kXrfUnresolved;
+            rec->m_xrefStatus = xrefFileStatus(rec->m_path);
     }
     for (auto& cls : m_db.m_classes) {
         std::string name = dxfUtf8(cls.dxfName);
