@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kvdb/DxfScanner.h"
+#include "kvdb/KvDb.h"
 #include "kvdb/KvDbObjectId.h"
 #include "kvdb/KvStatus.h"
 
@@ -78,6 +79,7 @@ private:
     void closeComplex();
     bool readObject();
     bool finish();
+    KvDb::XrefStatus xrefFileStatus(const std::u16string& path) const;
     void resetRecordState();
     bool rawSpec(Cursor& c, std::uint32_t& begin, std::uint32_t& count, bool stopAtXdata = true);
 

@@ -305,41 +305,37 @@ namespace {
 constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The common case of drawing files, "-123.4567", without the general parser.
+// The common case of drawing files, "-123.4567", without the general parser:
+// exact when the digits fit in 53 bits and the fraction in 22 places.
 bool fastDecimal(std::string_view s, double& out)
 {
-    std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ')
-        ++i;
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\r'))
-        s.remove_suffix(1);
+    const char* p = s.data();
+    const char* e = p + s.size();
+    while (p < e && *p == ' ')
+        ++p;
+    while (e > p && (e[-1] == ' ' || e[-1] == '\r'))
+        --e;
     bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
-        negative = s[i++] == '-';
+    if (p < e && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    const char* start = p;
     std::uint64_t mantissa = 0;
-    int digits = 0, fraction = 0;
-    bool point = false, any = false;
-    for (; i < s.size(); ++i) {
-        char c = s[i];
-        if (c >= '0' && c <= '9') {
-            any = true;
-            if (mantissa == 0 && c == '0') {
-                if (point)
-                    ++fraction;
-                continue;
-            }
-            if (++digits > 15)
-                return false;
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-            if (point)
-                ++fraction;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
+    while (p < e && static_cast<unsigned>(*p - '0') < 10 && p - start < 19)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    const char* intEnd = p;
+    int fraction = 0;
+    if (p < e && *p == '.') {
+        ++p;
+        const char* f = p;
+        while (p < e && static_cast<unsigned>(*p - '0') < 10 && (intEnd - start) + (p - f) < 19)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+        fraction = static_cast<int>(p - f);
+        if (p == f && intEnd == start)
             return false;
-        }
+    } else if (intEnd == start) {
+        return false;
     }
-    if (!any || fraction > 22)
+    if (p != e || fraction > 22 || mantissa > (std::uint64_t(1) << 53))
         return false;
     double v = static_cast<double>(mantissa) / kPow10[fraction];
     out = negative ? -v : v;

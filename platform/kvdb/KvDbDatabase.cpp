@@ -9,6 +9,7 @@
 #include "kvdb/KvResBuf.h"
 #include "kvdb/KvRxClass.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -140,7 +141,7 @@ Kv::ErrorStatus KvDbDatabase::readFile(const char16_t* fileName)
         return Kv::eFileAccessErr;
     }
     if (st.st_size > 0) {
-        void* map = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        void* map = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         if (map == MAP_FAILED) {
             ::close(fd);
             m_readMessage = m_fileName + u": " + tavrErrorStatusText(Kv::eFileAccessErr);
@@ -267,13 +268,19 @@ Kv::ErrorStatus KvDbDatabase::getMaterialDictionary(KvDbDictionary*& dict, KvDb:
 
 Kv::ErrorStatus KvDbDatabase::getKvDbObjectId(KvDbObjectId& id, bool, KvDbHandle handle) const
 {
-    auto it = m_byHandle.find(handle.value());
-    if (it == m_byHandle.end()) {
+    KvDbObject* obj = findHandle(handle.value());
+    if (!obj) {
         id = KvDbObjectId();
         return Kv::eKeyNotFound;
     }
-    id = it->second->objectId();
+    id = obj->objectId();
     return Kv::eOk;
+}
+
+KvDbObject* KvDbDatabase::findHandle(std::uint64_t handle) const
+{
+    auto it = std::lower_bound(m_byHandle.begin(), m_byHandle.end(), HandleEntry{handle, nullptr});
+    return it != m_byHandle.end() && it->handle == handle ? it->object : nullptr;
 }
 
 KvResBuf* KvDbDatabase::groupsToChain(std::uint32_t begin, std::uint32_t count) const

@@ -717,13 +717,20 @@ void flattenEdge(const KvDbHatch::Edge& edge, double dev, Loop& out)
         return;
     }
     case KvDbHatch::kSpline: {
-        std::vector<KvGePoint3d> ctrl, pts;
-        for (const KvGePoint2d& p : edge.controlPoints)
-            ctrl.emplace_back(p.x, p.y, 0.0);
-        if (kvgi::sampleNurbs(edge.degree, edge.knots, edge.rational ? edge.weights : std::vector<double>(), ctrl,
-                              dev, pts) != Kv::eOk) {
+        if (!edge.spline) {
             kvgiNoteOnce(KvGiNote::kBadEntityData);
-            for (const KvGePoint2d& p : edge.fitPoints)
+            return;
+        }
+        const KvDbHatch::SplineEdge& sp = *edge.spline;
+        std::vector<KvGePoint3d> ctrl, pts;
+        for (const KvGePoint2d& p : sp.controlPoints)
+            ctrl.emplace_back(p.x, p.y, 0.0);
+        if (kvgi::sampleNurbs(sp.degree, sp.knots, sp.rational ? sp.weights : std::vector<double>(), ctrl, dev,
+                              pts) != Kv::eOk) {
+            // A spline edge given only by fit points runs through them.
+            if (!sp.controlPoints.empty())
+                kvgiNoteOnce(KvGiNote::kBadEntityData);
+            for (const KvGePoint2d& p : sp.fitPoints)
                 out.push_back(p);
             return;
         }

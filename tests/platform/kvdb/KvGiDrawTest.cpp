@@ -595,6 +595,10 @@ TEST(KvGiDraw, SolidHatchBoundariesOfEveryEdgeKind)
     // A square whose top edge bulges out into a half disc of radius 1.
     const std::string bulged = "92\n3\n72\n1\n73\n1\n93\n4\n10\n0\n20\n0\n42\n0\n10\n2\n20\n0\n42\n0\n"
                                "10\n2\n20\n2\n42\n1\n10\n0\n20\n2\n42\n0\n97\n0\n";
+    // A degree-1 spline through the corners of a 4 x 4 square.
+    const std::string splineEdge = "92\n1\n93\n1\n72\n4\n94\n1\n73\n0\n74\n0\n95\n7\n96\n5\n"
+                                   "40\n0\n40\n0\n40\n1\n40\n2\n40\n3\n40\n4\n40\n4\n"
+                                   "10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n4\n10\n0\n20\n4\n10\n0\n20\n0\n97\n0\n";
     struct Case {
         const char* name;
         std::string loops;
@@ -606,6 +610,7 @@ TEST(KvGiDraw, SolidHatchBoundariesOfEveryEdgeKind)
         {"circular edge", circleEdge, 1, 3.14159265358979 * 4, 0.05},
         {"elliptic edge", ellipseEdge, 1, 3.14159265358979 * 2 * 1, 0.05},
         {"polyline with a bulge", bulged, 1, 4.0 + 3.14159265358979 / 2, 0.02},
+        {"spline edge", splineEdge, 1, 16.0, 1e-9},
         {"line edges around a circular hole", lineEdges + "92\n0\n93\n1\n72\n2\n10\n2\n20\n2\n40\n1\n50\n0\n51\n360\n73\n1\n97\n0\n",
          2, 16.0 - 3.14159265358979, 0.05},
     };
