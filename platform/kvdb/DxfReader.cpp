@@ -2022,6 +2022,8 @@ bool DxfReader::placeEntity(std::unique_ptr<KvDbEntity> ent, KvDbBlockTableRecor
         m_maxHandle = m_ownerHandle;
     if (ent->m_handle.value() > m_maxHandle)
         m_maxHandle = ent->m_handle.value();
+    if (ent->m_layer.isNull())
+        ent->m_layer = layerId("0"); // an entity without a layer is on layer 0
     if (type == "VERTEX") {
         if (!m_openComplex)
             return fail(Kv::eDxfSyntaxError, m_recLine, "a vertex outside a polyline");
@@ -2068,8 +2070,6 @@ bool DxfReader::placeEntity(std::unique_ptr<KvDbEntity> ent, KvDbBlockTableRecor
         if (recordInt(m_rec, 66, follow) && follow)
             m_openInsert = static_cast<KvDbBlockReference*>(e);
     }
-    if (e->m_layer.isNull())
-        e->m_layer = layerId("0");
     return true;
 }
 
