@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,7 +73,8 @@ template <class T> T readLE(const char* p)
 
 } // namespace
 
-DxfScanner::DxfScanner(const char* data, std::size_t size) : m_begin(data), m_pos(data), m_end(data + size)
+DxfScanner::DxfScanner(const char* data, std::size_t size, bool mapped)
+    : m_begin(data), m_pos(data), m_end(data + size), m_mapped(mapped), m_released(data)
 {
     if (size >= kBinarySentinelSize && std::memcmp(data + 8, kBinaryTail, sizeof(kBinaryTail) - 1) == 0 &&
         data[21] == 0) {
@@ -120,6 +123,47 @@ bool DxfScanner::readLine(std::string_view& out)
 
 bool DxfScanner::nextAscii(DxfGroup& g)
 {
+    // The common shape, "  10\n12.5\n", in one pass; anything else takes
+    // the careful road below.
+    const char* p = m_pos;
+    const char* e = m_end;
+    if (p >= e)
+        return false;
+    while (p < e && *p == ' ')
+        ++p;
+    bool negative = p < e && *p == '-';
+    if (negative)
+        ++p;
+    int code = 0, digits = 0;
+    while (p < e && static_cast<unsigned>(*p - '0') < 10 && digits < 6) {
+        code = code * 10 + (*p - '0');
+        ++p;
+        ++digits;
+    }
+    if (p < e && *p == '\r')
+        ++p;
+    if (digits == 0 || digits > 4 || p >= e || *p != '\n' || (negative && code > 5) || code > 1071)
+        return nextAsciiSlow(g);
+    ++p;
+    if (p >= e)
+        return nextAsciiSlow(g);
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
+    const char* stop = nl ? nl : e;
+    const char* last = stop;
+    if (last > p && last[-1] == '\r')
+        --last;
+    g.code = static_cast<std::int16_t>(negative ? -code : code);
+    g.line = m_line + 1;
+    g.text = std::string_view(p, static_cast<std::size_t>(last - p));
+    g.binaryNumber = false;
+    g.binaryReal = false;
+    m_line += 2;
+    m_pos = nl ? nl + 1 : e;
+    return true;
+}
+
+bool DxfScanner::nextAsciiSlow(DxfGroup& g)
+{
     std::string_view codeText;
     if (!readLine(codeText))
         return false;
@@ -136,8 +180,20 @@ bool DxfScanner::nextAscii(DxfGroup& g)
         }
     }
     int code = 0;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), code);
-    if (ec != std::errc() || p != t.data() + t.size() || code < -5 || code > 1071)
+    bool ok = !t.empty() && t.size() <= 5;
+    std::size_t k = 0;
+    bool negative = ok && t[0] == '-';
+    if (negative)
+        k = 1;
+    ok = ok && k < t.size();
+    for (; ok && k < t.size(); ++k) {
+        char c = t[k];
+        ok = c >= '0' && c <= '9';
+        code = code * 10 + (c - '0');
+    }
+    if (negative)
+        code = -code;
+    if (!ok || code < -5 || code > 1071)
         return fail(line, "invalid group code \"" + std::string(t.substr(0, 40)) + "\"");
     std::string_view value;
     if (!readLine(value))
@@ -242,8 +298,56 @@ bool DxfScanner::nextBinary(DxfGroup& g)
     return true;
 }
 
+namespace {
+
+// Exact powers of ten: a decimal of at most 15 digits divided by one of
+// these is the correctly rounded double (both operands are exact).
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common case of drawing files, "-123.4567", without the general parser:
+// exact when the digits fit in 53 bits and the fraction in 22 places.
+bool fastDecimal(std::string_view s, double& out)
+{
+    const char* p = s.data();
+    const char* e = p + s.size();
+    while (p < e && *p == ' ')
+        ++p;
+    while (e > p && (e[-1] == ' ' || e[-1] == '\r'))
+        --e;
+    bool negative = false;
+    if (p < e && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    const char* start = p;
+    std::uint64_t mantissa = 0;
+    while (p < e && static_cast<unsigned>(*p - '0') < 10 && p - start < 19)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    const char* intEnd = p;
+    int fraction = 0;
+    if (p < e && *p == '.') {
+        ++p;
+        const char* f = p;
+        while (p < e && static_cast<unsigned>(*p - '0') < 10 && (intEnd - start) + (p - f) < 19)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+        fraction = static_cast<int>(p - f);
+        if (p == f && intEnd == start)
+            return false;
+    } else if (intEnd == start) {
+        return false;
+    }
+    if (p != e || fraction > 22 || mantissa > (std::uint64_t(1) << 53))
+        return false;
+    double v = static_cast<double>(mantissa) / kPow10[fraction];
+    out = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
 bool dxfParseDouble(std::string_view text, double& out)
 {
+    if (fastDecimal(text, out))
+        return true;
     std::string_view s = trim(text);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
@@ -256,6 +360,20 @@ bool dxfParseDouble(std::string_view text, double& out)
 bool dxfParseInt(std::string_view text, std::int64_t& out)
 {
     std::string_view s = trim(text);
+    if (!s.empty() && s.size() <= 9) {
+        // Short integers (flags, counts, colours) without the general parser.
+        std::size_t i = s[0] == '-' || s[0] == '+' ? 1 : 0;
+        std::int64_t v = 0;
+        bool ok = i < s.size();
+        for (std::size_t k = i; ok && k < s.size(); ++k) {
+            ok = s[k] >= '0' && s[k] <= '9';
+            v = v * 10 + (s[k] - '0');
+        }
+        if (ok) {
+            out = s[0] == '-' ? -v : v;
+            return true;
+        }
+    }
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     if (s.empty())
@@ -302,4 +420,20 @@ bool dxfParseHandle(std::string_view text, std::uint64_t& out)
         return false;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out, 16);
     return ec == std::errc() && p == s.data() + s.size();
+}
+
+void DxfScanner::releaseBefore(const char* point)
+{
+    // In steps of 16 MB: reading a file leaves at most that much of it
+    // resident besides what the database keeps.
+    constexpr std::size_t kStep = std::size_t(16) << 20;
+    if (!m_mapped || !point || point < m_released || static_cast<std::size_t>(point - m_released) < kStep)
+        return;
+    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    auto from = reinterpret_cast<std::uintptr_t>(m_released);
+    auto to = reinterpret_cast<std::uintptr_t>(point) & ~(page - 1);
+    from = (from + page - 1) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    m_released = reinterpret_cast<const char*>(to);
 }

@@ -20,7 +20,10 @@ struct DxfGroup {
 
 class DxfScanner {
 public:
-    DxfScanner(const char* data, std::size_t size);
+    DxfScanner(const char* data, std::size_t size, bool mapped = false);
+    // Lets the system drop the mapped pages before this point (they are
+    // read again from the file if a kept view touches them).
+    void releaseBefore(const char* point);
 
     bool isBinary() const { return m_binary; }
     // Next group; false at the end of the data or on an error (see failed()).
@@ -32,6 +35,7 @@ public:
 
 private:
     bool nextAscii(DxfGroup& g);
+    bool nextAsciiSlow(DxfGroup& g);
     bool nextBinary(DxfGroup& g);
     bool fail(std::uint32_t line, std::string message);
     bool readLine(std::string_view& out);
@@ -41,6 +45,8 @@ private:
     const char* m_end;
     std::uint32_t m_line = 0;
     bool m_binary = false;
+    bool m_mapped = false;
+    const char* m_released;
     bool m_shortCodes = false; // binary files of R12 and older give codes in one byte
     std::string m_error;
     std::uint32_t m_errorLine = 0;
