@@ -99,12 +99,6 @@ bool DxfScanner::fail(std::uint32_t line, std::string message)
     return false;
 }
 
-bool DxfScanner::next(DxfGroup& g)
-{
-    if (!m_error.empty())
-        return false;
-    return m_binary ? nextBinary(g) : nextAscii(g);
-}
 
 bool DxfScanner::readLine(std::string_view& out)
 {
@@ -118,47 +112,6 @@ bool DxfScanner::readLine(std::string_view& out)
     out = std::string_view(m_pos, static_cast<std::size_t>(last - m_pos));
     m_pos = nl ? nl + 1 : m_end;
     ++m_line;
-    return true;
-}
-
-bool DxfScanner::nextAscii(DxfGroup& g)
-{
-    // The common shape, "  10\n12.5\n", in one pass; anything else takes
-    // the careful road below.
-    const char* p = m_pos;
-    const char* e = m_end;
-    if (p >= e)
-        return false;
-    while (p < e && *p == ' ')
-        ++p;
-    bool negative = p < e && *p == '-';
-    if (negative)
-        ++p;
-    int code = 0, digits = 0;
-    while (p < e && static_cast<unsigned>(*p - '0') < 10 && digits < 6) {
-        code = code * 10 + (*p - '0');
-        ++p;
-        ++digits;
-    }
-    if (p < e && *p == '\r')
-        ++p;
-    if (digits == 0 || digits > 4 || p >= e || *p != '\n' || (negative && code > 5) || code > 1071)
-        return nextAsciiSlow(g);
-    ++p;
-    if (p >= e)
-        return nextAsciiSlow(g);
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
-    const char* stop = nl ? nl : e;
-    const char* last = stop;
-    if (last > p && last[-1] == '\r')
-        --last;
-    g.code = static_cast<std::int16_t>(negative ? -code : code);
-    g.line = m_line + 1;
-    g.text = std::string_view(p, static_cast<std::size_t>(last - p));
-    g.binaryNumber = false;
-    g.binaryReal = false;
-    m_line += 2;
-    m_pos = nl ? nl + 1 : e;
     return true;
 }
 
@@ -298,56 +251,8 @@ bool DxfScanner::nextBinary(DxfGroup& g)
     return true;
 }
 
-namespace {
-
-// Exact powers of ten: a decimal of at most 15 digits divided by one of
-// these is the correctly rounded double (both operands are exact).
-constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The common case of drawing files, "-123.4567", without the general parser:
-// exact when the digits fit in 53 bits and the fraction in 22 places.
-bool fastDecimal(std::string_view s, double& out)
+bool dxfParseDoubleSlow(std::string_view text, double& out)
 {
-    const char* p = s.data();
-    const char* e = p + s.size();
-    while (p < e && *p == ' ')
-        ++p;
-    while (e > p && (e[-1] == ' ' || e[-1] == '\r'))
-        --e;
-    bool negative = false;
-    if (p < e && (*p == '-' || *p == '+'))
-        negative = *p++ == '-';
-    const char* start = p;
-    std::uint64_t mantissa = 0;
-    while (p < e && static_cast<unsigned>(*p - '0') < 10 && p - start < 19)
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
-    const char* intEnd = p;
-    int fraction = 0;
-    if (p < e && *p == '.') {
-        ++p;
-        const char* f = p;
-        while (p < e && static_cast<unsigned>(*p - '0') < 10 && (intEnd - start) + (p - f) < 19)
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
-        fraction = static_cast<int>(p - f);
-        if (p == f && intEnd == start)
-            return false;
-    } else if (intEnd == start) {
-        return false;
-    }
-    if (p != e || fraction > 22 || mantissa > (std::uint64_t(1) << 53))
-        return false;
-    double v = static_cast<double>(mantissa) / kPow10[fraction];
-    out = negative ? -v : v;
-    return true;
-}
-
-} // namespace
-
-bool dxfParseDouble(std::string_view text, double& out)
-{
-    if (fastDecimal(text, out))
-        return true;
     std::string_view s = trim(text);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
@@ -389,14 +294,6 @@ bool dxfParseInt(std::string_view text, std::int64_t& out)
     return true;
 }
 
-bool dxfGroupReal(const DxfGroup& g, double& out)
-{
-    if (g.binaryNumber) {
-        out = g.binaryReal ? g.real : static_cast<double>(g.integer);
-        return true;
-    }
-    return dxfParseDouble(g.text, out);
-}
 
 bool dxfGroupInt(const DxfGroup& g, std::int64_t& out)
 {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -300,4 +301,42 @@ TEST(KvDbCorpus, LayersMaterialsAndBlocks)
     EXPECT_FALSE(db->byLayerMaterial().isNull());
     EXPECT_NE(db->byLayerMaterial(), db->byBlockMaterial());
     EXPECT_EQ(KvDbObject::openObjectCount(), 0);
+}
+
+TEST(KvDbCorpus, OwnFixtures)
+{
+    // The seed drawing of the fuzz target, with one entity of each sequenced kind.
+    Kv::ErrorStatus es;
+    auto db = readFile(std::string(CARROW_TEST_DATA_DIR) + "/kvdb/kinds_r2000.dxf", es);
+    ASSERT_EQ(es, Kv::eOk) << u8(db->readMessage());
+    Census c = census(*db, db->modelSpaceId());
+    EXPECT_EQ(c.total, 6u);
+    for (const char* kind : {"KvDbPolyline", "KvDbHatch", "KvDbSpline", "KvDbSubDMesh", "KvDbBlockReference",
+                             "KvDbText"})
+        EXPECT_EQ(c.kinds[kind], 1) << kind;
+    KvDbObjectId id;
+    ASSERT_EQ(db->getKvDbObjectId(id, false, KvDbHandle(0x31)), Kv::eOk);
+    KvDbHatch* hatch = nullptr;
+    ASSERT_EQ(kvdbOpenObject(hatch, id), Kv::eOk);
+    ASSERT_EQ(hatch->numLoops(), 2);
+    EXPECT_EQ(hatch->loops()[0].vertices.size(), 3u);
+    ASSERT_EQ(hatch->loops()[1].edges.size(), 2u);
+    EXPECT_EQ(hatch->loops()[1].edges[0].type, KvDbHatch::kCirArc);
+    EXPECT_DOUBLE_EQ(hatch->loops()[1].edges[0].radius, 0.2);
+    ASSERT_EQ(hatch->numPatternDefinitions(), 1);
+    EXPECT_EQ(hatch->patternLines()[0].dashes.size(), 2u);
+    EXPECT_NEAR(hatch->patternLines()[0].angle, M_PI / 4, 1e-12);
+    EXPECT_EQ(hatch->seedPoints().size(), 1u);
+    hatch->close();
+    ASSERT_EQ(db->getKvDbObjectId(id, false, KvDbHandle(0x35)), Kv::eOk);
+    KvDbText* text = nullptr;
+    ASSERT_EQ(kvdbOpenObject(text, id), Kv::eOk);
+    EXPECT_EQ(std::u16string(text->textString()), u"Hi\nthere"); // "^J" is a line feed
+    text->close();
+    ASSERT_EQ(db->getKvDbObjectId(id, false, KvDbHandle(0x33)), Kv::eOk);
+    KvDbSubDMesh* mesh = nullptr;
+    ASSERT_EQ(kvdbOpenObject(mesh, id), Kv::eOk);
+    EXPECT_EQ(mesh->numOfVertices(), 3);
+    EXPECT_EQ(mesh->numOfFaces(), 1);
+    mesh->close();
 }
