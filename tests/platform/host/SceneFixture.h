@@ -1,4 +1,4 @@
-// Test scene pieces: a plain object and a material with descriptors, and a
+// Test scene objects: a plain object and a material with descriptors, and a
 // fixture that starts every test on an empty scene.
 #pragma once
 
