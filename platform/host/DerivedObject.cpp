@@ -270,6 +270,12 @@ BOOL DerivedObject::PolygonCount(TimeValue t, int& numFaces, int& numVerts)
     return o ? o->PolygonCount(t, numFaces, numVerts) : TRUE;
 }
 
+int DerivedObject::IntersectRay(TimeValue t, Ray& ray, float& at, Point3& norm)
+{
+    Object* o = Eval(t).obj;
+    return o ? o->IntersectRay(t, ray, at, norm) : 0;
+}
+
 ReferenceTarget* DerivedObject::Clone(RemapDir& remap)
 {
     auto* copy = new DerivedObject();

@@ -64,6 +64,7 @@ public:
     void GetLocalBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;
     Mesh* GetRenderMesh(TimeValue t, INode* inode, View& view, BOOL& needDelete) override;
     BOOL PolygonCount(TimeValue t, int& numFaces, int& numVerts) override;
+    int IntersectRay(TimeValue t, Ray& ray, float& at, Point3& norm) override;
     void FreeCaches() override { FreeCache(); }
 
     int NumRefs() override { return 1 + static_cast<int>(m_mods.size()); }

@@ -667,6 +667,35 @@ BOOL SimpleComposite::PolygonCount(TimeValue t, int& numFaces, int& numVerts)
     return TRUE;
 }
 
+int SimpleComposite::IntersectRay(TimeValue t, Ray& ray, float& at, Point3& norm)
+{
+    bool hit = false;
+    for (int i = 0; i < m_count; ++i) {
+        if (!IsValidIndex(i) || IsComponentHidden(i))
+            continue;
+        const Matrix3 toComposite = ComponentToComposite(t, i);
+        Matrix3 toComponent = toComposite;
+        if (!toComponent.Invert())
+            continue;
+        // The direction keeps its scale through the transform, so `at`
+        // counts in the caller's units of ray.dir in both spaces.
+        Ray local{ray.p * toComponent, toComponent.VectorTransform(ray.dir)};
+        float a = 0.0f;
+        Point3 n;
+        if (!m_objects.Item(i)->IntersectRay(t, local, a, n) || (hit && a >= at))
+            continue;
+        hit = true;
+        at = a;
+        // Normals go through the inverse transpose.
+        Matrix3 inv = toComponent;
+        const Point3 nx(inv[0][0], inv[0][1], inv[0][2]);
+        const Point3 ny(inv[1][0], inv[1][1], inv[1][2]);
+        const Point3 nz(inv[2][0], inv[2][1], inv[2][2]);
+        norm = Point3(nx % n, ny % n, nz % n).Normalize();
+    }
+    return hit ? 1 : 0;
+}
+
 int SimpleComposite::Display(TimeValue t, INode* inode, ViewExp* vpt, int)
 {
     View view;

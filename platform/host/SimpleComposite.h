@@ -253,6 +253,8 @@ public:
     void GetLocalBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;
     Mesh* GetRenderMesh(TimeValue t, INode* inode, View& view, BOOL& needDelete) override;
     BOOL PolygonCount(TimeValue t, int& numFaces, int& numVerts) override;
+    // The nearest hit among the visible components, in the composite's space.
+    int IntersectRay(TimeValue t, Ray& ray, float& at, Point3& norm) override;
     int Display(TimeValue t, INode* inode, ViewExp* vpt, int flags) override;
     int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p, ViewExp* vpt) override;
     void FreeCaches() override;

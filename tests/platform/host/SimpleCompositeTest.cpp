@@ -289,3 +289,29 @@ TEST_F(SimpleCompositeTest, ComponentEditsUndoWithTheHold)
     theHold.ClearUndoBuffer();
     c->DeleteMe();
 }
+
+TEST_F(SimpleCompositeTest, RaysFindTheNearestVisibleComponent)
+{
+    auto* c = new SimpleComposite();
+    // Two triangles over the origin, lifted to z = 2 and z = 5 by their
+    // component transforms.
+    c->Add(Triangle(0), "low", TransMatrix(Point3(0, 0, 2)), Matrix3(true), Matrix3(true), nullptr);
+    c->Add(Triangle(0), "high", ScaleMatrix(Point3(2, 2, 2)) * TransMatrix(Point3(0, 0, 5)), Matrix3(true),
+           Matrix3(true), nullptr);
+    struct Case {
+        const char* name;
+        bool hideHigh;
+        float at;
+    } cases[] = {{"the high one first", false, 5.0f}, {"the low one when the high one hides", true, 8.0f}};
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        c->SetComponentHidden(1, cs.hideHigh);
+        Ray ray{Point3(0.2f, 0.2f, 10), Point3(0, 0, -1)};
+        float at = 0.0f;
+        Point3 n;
+        ASSERT_EQ(c->IntersectRay(0, ray, at, n), 1);
+        EXPECT_NEAR(at, cs.at, 1e-4f);
+        EXPECT_NEAR(std::fabs(n.z), 1.0f, 1e-4f);
+    }
+    c->DeleteMe();
+}
