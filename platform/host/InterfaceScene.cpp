@@ -5,6 +5,7 @@
 #include "host/ClassDirectory.h"
 #include "host/Control.h"
 #include "host/Hold.h"
+#include "host/HostObjectClasses.h"
 #include "host/LayerManager.h"
 #include "host/Mtl.h"
 #include "host/Notify.h"
@@ -354,6 +355,9 @@ void Interface::RegisterSceneClasses(ClassDirectory& directory)
     directory.AddClass(GetLayerClassDesc(), "host");
     directory.AddClass(GetLayerManagerClassDesc(), "host");
     directory.AddClass(GetTrackViewNodeClassDesc(), "host");
+    // Meshes, shapes, modifiers, lights and materials must be known too, or
+    // a saved scene could not re-create them.
+    RegisterHostObjectClasses(directory);
 }
 
 void Interface::NewScene(int mode)
