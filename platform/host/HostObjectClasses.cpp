@@ -50,11 +50,13 @@ private:
     bool m_targeted;
 };
 
-// Built on the first call, kept for the life of the process.
+// Built on the first call, kept for the life of the process: the class
+// directory may still hand them out while other statics are torn down.
 std::vector<ClassDesc*>& Descriptors()
 {
-    static std::vector<ClassDesc*> list = [] {
-        std::vector<ClassDesc*> l;
+    static std::vector<ClassDesc*>* list = [] {
+        auto* lp = new std::vector<ClassDesc*>;
+        auto& l = *lp;
         l.push_back(new HostClassDesc<TriObject>("Editable Mesh", GEOMOBJECT_CLASS_ID, TRIOBJ_CLASS_ID, 1));
         l.push_back(new HostClassDesc<SplineShape>("Editable Spline", SHAPE_CLASS_ID, SPLINESHAPE_CLASS_ID, 1));
         l.push_back(new HostClassDesc<LinearShape>("Linear Shape", SHAPE_CLASS_ID, LINEARSHAPE_CLASS_ID, 0));
@@ -82,9 +84,9 @@ std::vector<ClassDesc*>& Descriptors()
         l.push_back(new HostClassDesc<StdMat>("Standard", MATERIAL_CLASS_ID, STDMAT_CLASS_ID, 1));
         l.push_back(new HostClassDesc<MultiMtl>("Multi/Sub-Object", MATERIAL_CLASS_ID, MULTIMTL_CLASS_ID, 1));
         l.push_back(new HostClassDesc<BitmapTex>("Bitmap", TEXMAP_CLASS_ID, BMTEX_CLASS_ID, 1));
-        return l;
+        return lp;
     }();
-    return list;
+    return *list;
 }
 
 }  // namespace

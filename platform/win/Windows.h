@@ -10,3 +10,4 @@
 #include "win/WinThread.h"
 #include "win/WinNotify.h"
 #include "win/WinMapping.h"
+#include "win/WinUser.h"
