@@ -142,9 +142,12 @@ const std::vector<INode*>& INode::Children()
 {
     if (m_childrenDirty) {
         m_children.clear();
-        for (INode* child : m_childSlots)
-            if (child && std::find(m_children.begin(), m_children.end(), child) == m_children.end())
+        for (size_t i = 0; i < m_childSlots.size(); ++i) {
+            INode* child = m_childSlots[i];
+            // A child held in two slots (during compaction) is listed at its first.
+            if (child && FindChildSlot(child) == static_cast<int>(i))
                 m_children.push_back(child);
+        }
         m_childrenDirty = false;
     }
     return m_children;
@@ -173,10 +176,10 @@ bool INode::IsAncestorOf(const INode* node) const
 
 int INode::FindChildSlot(const INode* child) const
 {
-    for (size_t i = 0; i < m_childSlots.size(); ++i)
-        if (m_childSlots[i] == child)
-            return static_cast<int>(i);
-    return -1;
+    auto it = m_slotsOf.find(child);
+    if (it == m_slotsOf.end() || it->second.empty())
+        return -1;
+    return *std::min_element(it->second.begin(), it->second.end());
 }
 
 bool INode::AttachChild(INode* child, int keepTM)
@@ -208,11 +211,8 @@ void INode::Detach(TimeValue t, int keepTM)
 
 void INode::CompactChildSlots()
 {
-    size_t live = 0;
-    for (INode* c : m_childSlots)
-        if (c)
-            ++live;
-    size_t holes = m_childSlots.size() - live;
+    const size_t live = m_liveSlots;
+    const size_t holes = m_childSlots.size() - live;
     if (holes < kMinHolesBeforeCompaction || holes <= live)
         return;
     size_t next = 0;
@@ -428,7 +428,38 @@ void INode::SetReference(int i, RefTargetHandle rtarg)
     INode* old = m_childSlots[slot];
     INode* child = dynamic_cast<INode*>(rtarg);
     m_childSlots[slot] = child;
-    m_childrenDirty = true;
+    if (old)
+        --m_liveSlots;
+    if (child)
+        ++m_liveSlots;
+    if (old) {
+        auto it = m_slotsOf.find(old);
+        if (it != m_slotsOf.end()) {
+            auto& slots = it->second;
+            slots.erase(std::remove(slots.begin(), slots.end(), static_cast<int>(slot)), slots.end());
+            if (slots.empty())
+                m_slotsOf.erase(it);
+        }
+        // The child list follows the slots; a child that has left every slot
+        // leaves the list, one still in another slot keeps its place.
+        if (!m_childrenDirty && FindChildSlot(old) < 0)
+            m_children.erase(std::remove(m_children.begin(), m_children.end(), old), m_children.end());
+    }
+    if (child) {
+        const bool listed = m_slotsOf.count(child) != 0;
+        m_slotsOf[child].push_back(static_cast<int>(slot));
+        // Appending after the last child keeps the list as it is; any other
+        // placement (an undo putting a child back) rebuilds it on next use.
+        bool last = true;
+        for (size_t k = slot + 1; k < m_childSlots.size() && last; ++k)
+            last = m_childSlots[k] == nullptr;
+        if (!listed && !m_childrenDirty) {
+            if (last)
+                m_children.push_back(child);
+            else
+                m_childrenDirty = true;
+        }
+    }
     if (old && old != child && old->m_parent == this && FindChildSlot(old) < 0)
         old->m_parent = nullptr;
     if (child)
@@ -438,9 +469,9 @@ void INode::SetReference(int i, RefTargetHandle rtarg)
 RefResult INode::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID&, RefMessage)
 {
     // A child's changes are its own; they do not change this node.
-    for (INode* c : m_childSlots)
-        if (c && static_cast<ReferenceTarget*>(c) == hTarget)
-            return REF_STOP;
+    auto* node = dynamic_cast<INode*>(hTarget);
+    if (node && FindChildSlot(node) >= 0)
+        return REF_STOP;
     return REF_SUCCEED;
 }
 

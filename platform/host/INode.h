@@ -26,6 +26,7 @@
 #include "host/Tab.h"
 #include "host/TimeValue.h"
 
+#include <unordered_map>
 #include <vector>
 
 class Object;
@@ -183,6 +184,10 @@ private:
     INode* m_target = nullptr;
     INode* m_parent = nullptr;
     std::vector<INode*> m_childSlots;
+    // The slots each child occupies (one, or two while slots are compacted),
+    // so that large child lists are searched in constant time.
+    std::unordered_map<const INode*, std::vector<int>> m_slotsOf;
+    size_t m_liveSlots = 0;
     std::vector<INode*> m_children;
     bool m_childrenDirty = false;
 

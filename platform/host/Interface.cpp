@@ -1,6 +1,7 @@
 #include "host/Interface.h"
 
 #include "host/ActionManager.h"
+#include "host/Hold.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,25 +94,6 @@ void Interface::SetDefaultsLocked()
     m_acceleratorsOff = 0;
     m_macroSuspend = 0;
     m_hooks.clear();
-}
-
-BOOL HelpSys::help(DWORD command, const char* text)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_requests.push_back({command, text ? text : ""});
-    return TRUE;
-}
-
-std::vector<HelpSys::Request> HelpSys::Requests() const
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_requests;
-}
-
-void HelpSys::Clear()
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_requests.clear();
 }
 
 void Interface::ResetSession()
@@ -515,6 +497,16 @@ void Interface::RecordHook(const char* name)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_hooks.emplace_back(name);
+}
+
+BOOL Interface::SystemSetting(int request)
+{
+    if (request == SYSSET_CLEAR_UNDO) {
+        theHold.ClearUndoBuffer();
+        return TRUE;
+    }
+    RecordHook(("SystemSetting " + std::to_string(request)).c_str());
+    return TRUE;
 }
 
 void Interface::RefreshMacroButtons()

@@ -18,7 +18,10 @@
 #include "host/CStr.h"
 #include "host/Color.h"
 #include "host/INode.h"
+#include "host/HelpSys.h"
 #include "host/LogSys.h"
+#include "host/NameMaker.h"
+#include "host/ProgressDisplay.h"
 #include "host/TimeValue.h"
 #include "win/WinTypes.h"
 
@@ -52,6 +55,14 @@ inline constexpr int APP_PLUGCFG_DIR = 9;
 inline constexpr int APP_STDPLUGS_DIR = 10;
 inline constexpr int APP_TEMP_DIR = 29;
 
+// Modes of Interface::NewScene.
+inline constexpr int NEW_ALL = 1;
+inline constexpr int NEW_KEEP_HIERARCHY = 2;
+inline constexpr int NEW_KEEP_OBJECTS = 3;
+
+// Requests of Interface::SystemSetting.
+inline constexpr int SYSSET_CLEAR_UNDO = 2;
+
 // Redraw flags.
 inline constexpr DWORD REDRAW_NORMAL = 0x1;
 inline constexpr DWORD REDRAW_INTERACTIVE = 0x2;
@@ -62,19 +73,6 @@ class ILayerManager;
 class ITrackViewNode;
 class MtlBaseLib;
 class Object;
-
-// Makes names unique among a set of names: a name in use gets a three-digit
-// number after it (trailing digits of the name are replaced), the lowest
-// free one; the new name joins the set.
-class NameMaker {
-public:
-    void AddName(const CStr& name);
-    bool NameExists(const CStr& name) const;
-    void MakeUniqueName(CStr& name);
-
-private:
-    std::vector<std::string> m_names;
-};
 
 enum CloneType {
     NODE_COPY = 0,
@@ -90,36 +88,7 @@ struct NodeCloneNotify {
     CloneType cloneType = NODE_COPY;
 };
 
-// The host's help system. Headless: a request is recorded (command and
-// text) and answered as shown.
-class HelpSys {
-public:
-    struct Request {
-        DWORD command = 0;
-        std::string text;
-    };
-    BOOL help(DWORD command, const char* text);
-    std::vector<Request> Requests() const;
-    void Clear();
-
-private:
-    mutable std::mutex m_lock;
-    std::vector<Request> m_requests;
-};
-
 using ProgressWorkFn = DWORD (*)(void* arg);
-
-// What the host shows while a progress runs: the host program plugs in a
-// terminal bar; without a display progress is only recorded.
-class ProgressDisplay {
-public:
-    virtual ~ProgressDisplay() = default;
-    virtual void Start(const std::string& title, bool showBar) = 0;
-    virtual void Update(int percent, bool showPercent, const std::string& title) = 0;
-    virtual void End() = 0;
-    // Asked by the cancel query; true once the user asked to cancel.
-    virtual bool CancelRequested() { return false; }
-};
 
 struct ProgressState {
     bool active = false;
@@ -263,6 +232,12 @@ public:
 
     // Replaces the scene by an empty one, with the reset notifications.
     void ResetScene();
+    // Starts a new scene with the new-scene notifications, whose parameter
+    // points to the mode: NEW_ALL empties the scene as a reset does;
+    // NEW_KEEP_OBJECTS keeps the nodes, each moved under the root node with
+    // its world transform; NEW_KEEP_HIERARCHY keeps the nodes as they are.
+    // The scene then has no file.
+    void NewScene(int mode);
     // Saves the scene (root node, layers, track-view tree), with the save
     // notifications; the scene file path becomes path on success.
     [[nodiscard]] bool SaveScene(const char* path, std::string& error);
@@ -281,6 +256,10 @@ public:
     void SuspendMacroRecorder();
     void ResumeMacroRecorder();
     bool MacroRecorderSuspended() const;
+
+    // A host system request: SYSSET_CLEAR_UNDO clears the undo buffer;
+    // other requests are recorded hooks. Answers TRUE.
+    BOOL SystemSetting(int request);
 
     // Recorded hooks.
     void RefreshMacroButtons();

@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstdio>
 #include <set>
+#include <unordered_set>
 
 namespace {
 
@@ -28,14 +29,6 @@ void CollectNodes(INode* node, INodeTab& out)
     }
 }
 
-// The part of a name before its trailing digits.
-std::string NameBase(const std::string& name)
-{
-    size_t end = name.size();
-    while (end > 0 && std::isdigit(static_cast<unsigned char>(name[end - 1])))
-        --end;
-    return name.substr(0, end);
-}
 
 // Suspends the hold for housekeeping that is not part of any undo step.
 struct HoldSuspender {
@@ -44,32 +37,6 @@ struct HoldSuspender {
 };
 
 } // namespace
-
-void NameMaker::AddName(const CStr& name)
-{
-    if (!NameExists(name))
-        m_names.push_back(name.str());
-}
-
-bool NameMaker::NameExists(const CStr& name) const
-{
-    return std::find(m_names.begin(), m_names.end(), name.str()) != m_names.end();
-}
-
-void NameMaker::MakeUniqueName(CStr& name)
-{
-    const std::string base = NameBase(name.str());
-    for (int n = 1;; ++n) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%03d", n);
-        std::string candidate = base + suffix;
-        if (!NameExists(CStr(candidate))) {
-            name = candidate;
-            m_names.push_back(candidate);
-            return;
-        }
-    }
-}
 
 void Interface::MakeEmptyScene()
 {
@@ -182,9 +149,10 @@ int Interface::DeleteNodes(INodeTab& nodes, bool keepChildTM, bool redraw, bool)
     // Copy first: deleting a node may change the caller's table through the
     // notifications it sends.
     std::vector<INode*> todo;
+    std::unordered_set<INode*> listed;
     for (int i = 0; i < nodes.Count(); ++i) {
         INode* n = nodes[i];
-        if (n && !n->IsRootNode() && std::find(todo.begin(), todo.end(), n) == todo.end())
+        if (n && !n->IsRootNode() && listed.insert(n).second)
             todo.push_back(n);
     }
     int deleted = 0;
@@ -386,6 +354,28 @@ void Interface::RegisterSceneClasses(ClassDirectory& directory)
     directory.AddClass(GetLayerClassDesc(), "host");
     directory.AddClass(GetLayerManagerClassDesc(), "host");
     directory.AddClass(GetTrackViewNodeClassDesc(), "host");
+}
+
+void Interface::NewScene(int mode)
+{
+    BroadcastNotification(NOTIFY_SYSTEM_PRE_NEW, &mode);
+    if (mode == NEW_KEEP_OBJECTS || mode == NEW_KEEP_HIERARCHY) {
+        if (mode == NEW_KEEP_OBJECTS) {
+            INode* root = GetRootNode();
+            INodeTab nodes = AllNodes();
+            HoldSuspender suspend;
+            for (int i = 0; i < nodes.Count(); ++i)
+                if (nodes[i]->GetParentNode() != root)
+                    root->AttachChild(nodes[i], 1);
+        }
+        // What came before the new scene cannot be undone into it.
+        theHold.ClearUndoBuffer();
+    } else {
+        DropScene();
+        MakeEmptyScene();
+    }
+    SetCurFilePath({});
+    BroadcastNotification(NOTIFY_SYSTEM_POST_NEW, &mode);
 }
 
 void Interface::ResetScene()

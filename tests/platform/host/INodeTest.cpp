@@ -99,6 +99,18 @@ TEST_F(INodeTest, ChildrenStayInOrderWhileTheyComeAndGo)
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(holder->GetChildNode(i), nodes[static_cast<size_t>(3 * i + 2)]);
     EXPECT_LT(holder->NumRefs(), 5 + 60);
+
+    // A cancelled move puts the child back in its place.
+    INode* second = holder->GetChildNode(1);
+    theHold.Begin();
+    ASSERT_TRUE(ip->GetRootNode()->AttachChild(second));
+    EXPECT_EQ(holder->NumberOfChildren(), 19);
+    theHold.Cancel();
+    ASSERT_EQ(holder->NumberOfChildren(), 20);
+    EXPECT_EQ(holder->GetChildNode(1), second);
+    EXPECT_EQ(second->GetParentNode(), holder);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(holder->GetChildNode(i), nodes[static_cast<size_t>(3 * i + 2)]);
 }
 
 TEST_F(INodeTest, UniqueNamesGetTheLowestFreeNumber)

@@ -171,6 +171,45 @@ TEST_F(InterfaceSceneTest, SceneFileCallsNotifyAroundThemselves)
                                            NOTIFY_SYSTEM_POST_RESET, NOTIFY_FILE_PRE_OPEN, NOTIFY_FILE_POST_OPEN}));
 }
 
+struct NewLog {
+    static void Record(void* param, NotifyInfo* info)
+    {
+        static_cast<NewLog*>(param)->seen.push_back({info->intcode, *static_cast<int*>(info->callParam)});
+    }
+    std::vector<std::pair<int, int>> seen;
+};
+
+TEST_F(InterfaceSceneTest, NewSceneKeepsWhatItsModeSays)
+{
+    struct Case {
+        int mode;
+        int nodesLeft;
+        bool kidUnderRoot;
+    } cases[] = {{NEW_ALL, 0, false}, {NEW_KEEP_HIERARCHY, 2, false}, {NEW_KEEP_OBJECTS, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ip->ResetScene();
+        INode* parent = MakeNode("Parent");
+        INode* kid = MakeNode("Kid", parent);
+        parent->SetNodeTM(0, TransMatrix(Point3(3, 0, 0)));
+        ip->SetCurFilePath("old.scene");
+        NewLog log;
+        RegisterNotification(NewLog::Record, &log, NOTIFY_SYSTEM_PRE_NEW);
+        RegisterNotification(NewLog::Record, &log, NOTIFY_SYSTEM_POST_NEW);
+        ip->NewScene(c.mode);
+        UnRegisterNotification(NewLog::Record, &log);
+
+        EXPECT_EQ(log.seen, (std::vector<std::pair<int, int>>{{NOTIFY_SYSTEM_PRE_NEW, c.mode},
+                                                              {NOTIFY_SYSTEM_POST_NEW, c.mode}}));
+        EXPECT_EQ(ip->AllNodes().Count(), c.nodesLeft);
+        EXPECT_EQ(ip->GetCurFilePath(), "");
+        if (c.nodesLeft) {
+            EXPECT_EQ(kid->GetParentNode() == ip->GetRootNode(), c.kidUnderRoot);
+            ExpectMatrixNear(kid->GetNodeTM(0), TransMatrix(Point3(3, 0, 0)));
+        }
+    }
+}
+
 TEST_F(InterfaceSceneTest, BrokenFileLeavesTheSceneAlone)
 {
     MakeNode("Keeper");

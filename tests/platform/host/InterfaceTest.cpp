@@ -2,6 +2,7 @@
 #include "host/Interface.h"
 #include "host/StreamProgressDisplay.h"
 #include "host/SuspendAll.h"
+#include "host/UndoMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,34 @@ TEST_F(InterfaceTest, SuspendAllStopsHoldAndMacroRecorder)
     }
     EXPECT_FALSE(theHold.IsSuspended());
     EXPECT_FALSE(ip->MacroRecorderSuspended());
+}
+
+// A restore object that counts its undos.
+struct CountingRestore : RestoreObj {
+    explicit CountingRestore(int& n) : count(n) {}
+    void Restore(int) override { ++count; }
+    void Redo() override {}
+    int& count;
+};
+
+TEST_F(InterfaceTest, SystemSettingClearsTheUndoBuffer)
+{
+    int undone = 0;
+    theHold.Begin();
+    theHold.Put(new CountingRestore(undone));
+    theHold.Accept("Step");
+    ASSERT_EQ(theHold.NumUndoEntries(), 1);
+    EXPECT_TRUE(ip->SystemSetting(SYSSET_CLEAR_UNDO));
+    EXPECT_EQ(theHold.NumUndoEntries(), 0);
+    EXPECT_FALSE(theHold.Undo());
+    EXPECT_EQ(undone, 0);
+    ip->SystemSetting(77);
+    EXPECT_EQ(ip->HookCalls(), (std::vector<std::string>{"SystemSetting 77"}));
+
+    const std::size_t before = getUndoMgr()->getMaxMem();
+    getUndoMgr()->setMaxMem(1234);
+    EXPECT_EQ(theHold.GetMaxMem(), 1234u);
+    getUndoMgr()->setMaxMem(before);
 }
 
 TEST_F(InterfaceTest, PromptsStackAndTemporaryPromptWins)
