@@ -1,5 +1,6 @@
 #include "host/DerivedObject.h"
 
+#include "host/Hold.h"
 #include "host/ILoad.h"
 #include "host/ISave.h"
 
@@ -20,6 +21,44 @@ struct SavedContext {
 };
 
 }  // namespace
+
+// The reference changes of a stack edit are undone by the host; this puts
+// back the stack's own bookkeeping around them: the start record restores
+// the old shape after the references were undone, the end record the new
+// shape after they were redone.
+class StackRestore : public RestoreObj {
+public:
+    StackRestore(DerivedObject* d, bool start) : m_d(d), m_start(start), m_mods(d->m_mods), m_contexts(d->m_contexts) {}
+    void Restore(int) override
+    {
+        if (m_start)
+            Apply();
+    }
+    void Redo() override
+    {
+        if (!m_start)
+            Apply();
+    }
+    int Size() override { return static_cast<int>(sizeof(*this) + m_mods.size() * sizeof(void*)); }
+
+private:
+    void Apply()
+    {
+        m_d->m_mods = m_mods;
+        m_d->m_contexts = m_contexts;
+        m_d->FreeCache();
+    }
+    DerivedObject* m_d;
+    bool m_start;
+    std::vector<Modifier*> m_mods;
+    std::vector<ModContext> m_contexts;
+};
+
+void DerivedObject::HoldStack(bool start)
+{
+    if (theHold.Holding() && !theHold.IsSuspended() && !theHold.Restoring())
+        theHold.Put(new StackRestore(this, start));
+}
 
 IDerivedObject* CreateDerivedObject(Object* obj)
 {
@@ -54,6 +93,7 @@ void DerivedObject::AddModifier(Modifier* mod, ModContext* mc, int before)
         return;
     const int n = NumModifiers();
     before = std::clamp(before, 0, n);
+    HoldStack(true);
     // Grow by one slot, then move every modifier at or below `before` one
     // reference down, from the bottom, so none loses its last reference.
     m_mods.push_back(nullptr);
@@ -61,6 +101,7 @@ void DerivedObject::AddModifier(Modifier* mod, ModContext* mc, int before)
     for (int j = n; j > before; --j)
         ReplaceReference(j + 1, m_mods[static_cast<std::size_t>(j - 1)], FALSE);
     ReplaceReference(before + 1, mod, FALSE);
+    HoldStack(false);
     FreeCache();
     NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
 }
@@ -70,17 +111,16 @@ void DerivedObject::DeleteModifier(int index)
     const int n = NumModifiers();
     if (index < 0 || index >= n)
         return;
-    Modifier* gone = m_mods[static_cast<std::size_t>(index)];
+    HoldStack(true);
+    // Each modifier below moves one reference up; the first move drops the
+    // removed modifier's reference (deleting it when nothing else holds it),
+    // the others keep their targets referenced from the slot below.
     for (int j = index; j < n - 1; ++j)
-        ReplaceReference(j + 1, m_mods[static_cast<std::size_t>(j + 1)], FALSE);
-    // The last slot now repeats the modifier above it (or holds the removed
-    // one when it was the last); dropping it deletes only a modifier that
-    // nothing else references.
+        ReplaceReference(j + 1, m_mods[static_cast<std::size_t>(j + 1)], j == index ? TRUE : FALSE);
     DeleteReference(n);
     m_mods.pop_back();
     m_contexts.erase(m_contexts.begin() + index);
-    if (gone && index < n - 1 && gone->NumDependents() == 0)
-        gone->DeleteMe();
+    HoldStack(false);
     FreeCache();
     NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
 }

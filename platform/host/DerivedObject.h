@@ -3,6 +3,8 @@
 // object below; references 1..n are the modifiers, modifier 0 (reference 1)
 // at the top of the stack. Modifiers run from the bottom (index n-1) up.
 //
+// Adding and deleting modifiers inside an undo hold is undone with the hold.
+//
 // Eval hands back the object at the top of the stack: the object below
 // itself when no modifier applies, otherwise an object the derived object
 // owns and keeps until the next change of the stack or its inputs (callers
@@ -76,8 +78,12 @@ protected:
     void SetReference(int i, RefTargetHandle rtarg) override;
 
 private:
+    friend class StackRestore;
     void FreeCache();
     Object* Own(Object* obj);
+    // Puts the stack's shape (modifier slots and contexts) on the hold, as
+    // it was (start) or as it now is (end), around a change of the stack.
+    void HoldStack(bool start);
 
     Object* m_obj = nullptr;
     std::vector<Modifier*> m_mods;

@@ -22,6 +22,14 @@ Class_ID Object::PreferredCollapseType()
     return ClassID();
 }
 
+void Object::GetCollapseTypes(Tab<Class_ID>& clist, Tab<CStr>& nlist)
+{
+    const Class_ID cid = PreferredCollapseType();
+    const CStr name(GetObjectName());
+    clist.Append(1, &cid);
+    nlist.Append(1, &name);
+}
+
 void Object::GetLocalBoundBox(TimeValue, INode*, ViewExp*, Box3& box)
 {
     box.Init();

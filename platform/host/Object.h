@@ -17,6 +17,7 @@
 #include "host/Point3.h"
 #include "host/ReferenceTarget.h"
 #include "host/SuperClassIds.h"
+#include "host/Tab.h"
 #include "host/TimeValue.h"
 
 class Object;
@@ -25,6 +26,7 @@ class Mesh;
 class ViewExp;
 class IObjParam;
 class IDerivedObject;
+class SnapInfo;
 struct IPoint2;
 
 // What an object is at one time: the object to show (after modifiers the
@@ -65,6 +67,9 @@ public:
     virtual int CanConvertToType(Class_ID obtype);
     virtual Object* ConvertToType(TimeValue t, Class_ID obtype);
     virtual Class_ID PreferredCollapseType();
+    // The classes a stack over this object may be collapsed to, with the
+    // names to show; by default the preferred class under the object's name.
+    virtual void GetCollapseTypes(Tab<Class_ID>& clist, Tab<CStr>& nlist);
 
     // The object below any modifier stack; the object itself for a plain one.
     virtual Object* FindBaseObject() { return this; }
@@ -108,6 +113,9 @@ public:
     // graphics window.
     virtual int Display(TimeValue t, INode* inode, ViewExp* vpt, int flags);
     virtual int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p, ViewExp* vpt);
+    // Object snapping: the headless host has no snap system, so no object
+    // offers snap points and the call changes nothing.
+    virtual void Snap(TimeValue, INode*, SnapInfo*, IPoint2*, ViewExp*) {}
 
     // Parameter panels while the object is edited; the stand-in shows none.
     virtual void BeginEditParams(IObjParam*, ULONG, Animatable*) {}

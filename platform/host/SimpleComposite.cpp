@@ -44,6 +44,83 @@ bool IsShape(Object* o)
 template class RefArrayRow<Object>;
 template class RefArrayRow<Control>;
 
+// ---- finders
+
+namespace {
+
+bool PassesThrough(ReferenceMaker* m)
+{
+    auto* o = dynamic_cast<Object*>(m);
+    if (!o)
+        return false;
+    if (o->SuperClassID() == GEN_DERIVOB_CLASS_ID)
+        return true;
+    auto* comp = static_cast<IComponent*>(o->GetInterface(I_COMPONENT));
+    return comp && comp->IsLeaf();
+}
+
+INode* FindNode(ReferenceTarget* from, int depth)
+{
+    // Chains of stacks and leaves are short; the bound only guards against
+    // a reference loop.
+    if (!from || depth > 64)
+        return nullptr;
+    for (ReferenceMaker* m : from->Dependents()) {
+        if (auto* node = dynamic_cast<INode*>(m); node && node->GetObjectRef() == from)
+            return node;
+        if (PassesThrough(m))
+            if (INode* n = FindNode(static_cast<ReferenceTarget*>(static_cast<Object*>(m)), depth + 1))
+                return n;
+    }
+    return nullptr;
+}
+
+bool Ambient(TimeValue t, ReferenceTarget* from, Matrix3& tm, int depth)
+{
+    if (!from || depth > 64)
+        return false;
+    for (ReferenceMaker* m : from->Dependents()) {
+        if (auto* node = dynamic_cast<INode*>(m); node && node->GetObjectRef() == from) {
+            tm = tm * node->GetObjectTM(t);
+            return true;
+        }
+        if (PassesThrough(m)) {
+            if (Ambient(t, static_cast<Object*>(m), tm, depth + 1))
+                return true;
+            continue;
+        }
+        if (auto* c = dynamic_cast<SimpleComposite*>(m)) {
+            for (int i = 0; i < c->NumComponents(); ++i) {
+                if (c->GetComponentObject(i) != from)
+                    continue;
+                Matrix3 up = tm * c->ComponentToComposite(t, i);
+                if (Ambient(t, c, up, depth + 1)) {
+                    tm = up;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+INode* FindNodeShowingObject(Object* obj)
+{
+    return FindNode(obj, 0);
+}
+
+bool GetAmbientTransform(TimeValue t, Object* obj, Matrix3& tm)
+{
+    tm.IdentityMatrix();
+    Matrix3 acc(true);
+    if (!Ambient(t, obj, acc, 0))
+        return false;
+    tm = acc;
+    return true;
+}
+
 // ---- iterator
 
 void SimpleCompositeIterator::SkipInvalid()
@@ -95,6 +172,43 @@ bool SimpleCompositeIterator::Selected()
 }
 
 // ---- composite
+
+// The host undoes the references of a component change; this puts back the
+// slots' own data around them (see DerivedObject's stack record).
+class SlotsRestore : public RestoreObj {
+public:
+    SlotsRestore(SimpleComposite* c, bool start) : m_c(c), m_start(start), m_slots(c->m_slots), m_count(c->m_count) {}
+    void Restore(int) override
+    {
+        if (m_start)
+            Apply();
+    }
+    void Redo() override
+    {
+        if (!m_start)
+            Apply();
+    }
+    int Size() override { return static_cast<int>(sizeof(*this) + m_slots.size() * sizeof(m_slots[0])); }
+
+private:
+    void Apply()
+    {
+        // Derived arrays only grow; the slot count may shrink back.
+        m_c->m_slots = m_slots;
+        m_c->m_count = m_count;
+        m_c->InvalidateCache();
+    }
+    SimpleComposite* m_c;
+    bool m_start;
+    std::vector<SimpleComposite::Component> m_slots;
+    int m_count;
+};
+
+void SimpleComposite::HoldSlots(bool start)
+{
+    if (theHold.Holding() && !theHold.IsSuspended() && !theHold.Restoring())
+        theHold.Put(new SlotsRestore(this, start));
+}
 
 SimpleComposite::SimpleComposite() = default;
 SimpleComposite::~SimpleComposite() = default;
@@ -265,6 +379,7 @@ int SimpleComposite::Add(Object* obj, const CStr& name, const Matrix3& tm, const
         return -1;
     const int index = m_count;
     LockComponents();
+    HoldSlots(true);
     EnlargeAndInitializeArrays(index + 1);
     Component& c = m_slots[static_cast<std::size_t>(index)];
     c = Component();
@@ -276,6 +391,7 @@ int SimpleComposite::Add(Object* obj, const CStr& name, const Matrix3& tm, const
     ReplaceReference(RefIndex(index, 0), obj);
     if (ctrl)
         ReplaceReference(RefIndex(index, 1), ctrl);
+    HoldSlots(false);
     InvalidateCache();
     UnlockComponents();
     return index;
@@ -315,10 +431,12 @@ void SimpleComposite::Remove(ComponentIterator& it)
     if (!c || !c->valid)
         return;
     LockComponents();
+    HoldSlots(true);
     for (int r = 0; r < NumRefRows(); ++r)
         if (GetReference(RefIndex(i, r)))
             DeleteReference(RefIndex(i, r));
-    *c = Component();
+    m_slots[static_cast<std::size_t>(i)] = Component();
+    HoldSlots(false);
     InvalidateCache();
     UnlockComponents();
 }
@@ -331,6 +449,7 @@ int SimpleComposite::ExtractOperands(TimeValue t, INode* node, bool copy, bool h
     const Matrix3 nodeTM = node ? node->GetObjectTM(t) : Matrix3(true);
     int made = 0;
     LockComponents();
+    HoldSlots(true);
     for (int i = 0; i < m_count; ++i) {
         if (!IsValidIndex(i) || !IsComponentSelected(i))
             continue;
@@ -356,6 +475,7 @@ int SimpleComposite::ExtractOperands(TimeValue t, INode* node, bool copy, bool h
                 Remove(it);
         }
     }
+    HoldSlots(false);
     UnlockComponents();
     return made;
 }
@@ -365,6 +485,7 @@ int SimpleComposite::CloneSelSubComponents(TimeValue t)
     const int count = m_count;
     int copied = 0;
     LockComponents();
+    HoldSlots(true);
     for (int i = 0; i < count; ++i) {
         if (!IsValidIndex(i) || !IsComponentSelected(i))
             continue;
@@ -382,6 +503,7 @@ int SimpleComposite::CloneSelSubComponents(TimeValue t)
         SetComponentSelected(index, true);
         ++copied;
     }
+    HoldSlots(false);
     UnlockComponents();
     return copied;
 }

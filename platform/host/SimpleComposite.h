@@ -10,6 +10,9 @@
 // of row r is reference i * NumRefRows() + r, so appending a component only
 // appends references.
 //
+// Adding, removing, extracting and cloning components inside an undo hold
+// are undone with the hold.
+//
 // Component slots never compact: Remove drops the component's references and
 // leaves an invalid slot (IsValidIndex false) that iterators skip, so every
 // other component keeps its index. NumComponents counts the slots.
@@ -284,8 +287,12 @@ private:
         bool selected = false;
         int subMtl = -1;
     };
+    friend class SlotsRestore;
     Component* Slot(int i);
     bool BuildMesh(TimeValue t, Mesh& out);
+    // Puts the slots as they are on the hold, to be restored on undo (start)
+    // or on redo (end) around a change of the components.
+    void HoldSlots(bool start);
 
     RefArrayRow<Object> m_objects;
     RefArrayRow<Control> m_controls;
@@ -295,3 +302,13 @@ private:
     bool m_changedWhileLocked = false;
     std::unique_ptr<Mesh> m_mesh;  // combined render mesh, rebuilt on demand
 };
+
+// The node that shows obj itself: the first node among its dependents,
+// reached directly or through derived objects and leaves (not through
+// compounds that hold it). Null when none does.
+INode* FindNodeShowingObject(Object* obj);
+// The ambient transform of obj: what takes its points to the world, climbing
+// through derived objects and leaves (identity), compounds (the transform of
+// the component that holds it) and ending at the first node (its object
+// transform). False, with tm the identity, when no node is reached.
+bool GetAmbientTransform(TimeValue t, Object* obj, Matrix3& tm);

@@ -229,3 +229,63 @@ TEST(SimpleLeafTest, WrapsItsOperand)
     empty->DeleteMe();
     leaf->DeleteMe();
 }
+
+TEST_F(SimpleCompositeTest, AmbientTransformAndTheNodeShowingAnObject)
+{
+    auto* c = new SimpleComposite();
+    TriObject* tri = Triangle(0);
+    auto* leaf = new SimpleLeaf(tri);
+    c->Add(leaf, "leaf", TransMatrix(Point3(0, 4, 0)), Matrix3(true), Matrix3(true), nullptr);
+    INode* node = ip->CreateObjectNode(c, "compound");
+    node->SetNodeTM(0, TransMatrix(Point3(10, 0, 0)));
+
+    Matrix3 tm;
+    ASSERT_TRUE(GetAmbientTransform(0, tri, tm));
+    EXPECT_EQ(tm.GetTrans(), Point3(10, 4, 0));
+    EXPECT_EQ(FindNodeShowingObject(c), node);
+    EXPECT_EQ(FindNodeShowingObject(tri), nullptr);  // shown only through the compound
+
+    c->SetComponentSelected(0, true);
+    ASSERT_EQ(c->ExtractOperands(0, node, false, true), 1);
+    INode* extracted = FindNodeShowingObject(leaf);
+    ASSERT_NE(extracted, nullptr);
+    EXPECT_NE(extracted, node);
+    EXPECT_EQ(extracted->GetObjectTM(0).GetTrans(), Point3(10, 4, 0));
+
+    auto* loose = Triangle(0);
+    EXPECT_FALSE(GetAmbientTransform(0, loose, tm));
+    EXPECT_TRUE(tm.IsIdentity());
+    loose->DeleteMe();
+}
+
+#include "host/Hold.h"
+
+TEST_F(SimpleCompositeTest, ComponentEditsUndoWithTheHold)
+{
+    auto* c = new SimpleComposite();
+    AddTriangle(*c, 0, "a");
+    AddTriangle(*c, 1, "b");
+
+    theHold.Begin();
+    {
+        SimpleCompositeIterator it(c);
+        c->Remove(it);
+    }
+    theHold.Accept("Remove");
+    theHold.Begin();
+    AddTriangle(*c, 2, "c");
+    theHold.Accept("Add");
+    EXPECT_EQ(Visit(*c), (std::vector<int>{1, 2}));
+
+    ASSERT_TRUE(theHold.Undo());
+    EXPECT_EQ(Visit(*c), (std::vector<int>{1}));
+    ASSERT_TRUE(theHold.Undo());
+    EXPECT_EQ(Visit(*c), (std::vector<int>{0, 1}));
+    EXPECT_EQ(c->GetComponentName(0), CStr("a"));
+    ASSERT_TRUE(theHold.Redo());
+    ASSERT_TRUE(theHold.Redo());
+    EXPECT_EQ(Visit(*c), (std::vector<int>{1, 2}));
+    EXPECT_EQ(c->GetComponentName(2), CStr("c"));
+    theHold.ClearUndoBuffer();
+    c->DeleteMe();
+}
