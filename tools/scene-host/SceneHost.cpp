@@ -39,8 +39,9 @@ constexpr const char* kUsage =
 constexpr const char* kHelp =
     "\n"
     "Script lines: Interface.Function ARGS [key:value ...], Interface.property [= value],\n"
-    "  save PATH, load PATH, reset, undo [N], redo [N], select [NAME ...], move NAME X Y Z,\n"
-    "  units TYPE [SCALE], quiet on|off, print [text|json] [PATH], obj PATH, wait MS, echo TEXT.\n"
+    "  save PATH, load PATH, reset, new [all|objects|hierarchy], undo [N], redo [N],\n"
+    "  select [NAME ...], move NAME X Y Z, units TYPE [SCALE], quiet on|off,\n"
+    "  print [text|json] [PATH], obj PATH, wait MS, echo TEXT.\n"
     "--module: the plug-in module (default lib/libcarrow.so beside bin/; may be repeated).\n"
     "--log: the host log file (default scene-host.log in the host's temporary folder).\n"
     "--log-level: what of the log reaches standard error: 0 nothing, 1 errors, 2 and warnings\n"

@@ -320,11 +320,13 @@ TEST_F(SceneHostRun, MoveAndSelectionWorkOnNodesAndUndoRestoresTheMove)
                             "print json undone.json\n"
                             "redo\n"
                             "print json redone.json\n"
+                            "new objects\n"
+                            "print json kept.json\n"
                             "select nobody\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("2 selected"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("undone: Move"), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find("script.txt:10: error: no node named nobody"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("script.txt:12: error: no node named nobody"), std::string::npos) << run.err;
     const std::string start = ReadFile(Path("start.json"));
     const std::string moved = ReadFile(Path("moved.json"));
     EXPECT_NE(start, moved);
@@ -332,6 +334,12 @@ TEST_F(SceneHostRun, MoveAndSelectionWorkOnNodesAndUndoRestoresTheMove)
     EXPECT_NE(moved.find("[1, 2, 3]]"), std::string::npos) << moved;
     EXPECT_EQ(ReadFile(Path("undone.json")), start);
     EXPECT_EQ(ReadFile(Path("redone.json")), moved);
+    // A new scene that keeps the objects puts every node under the root.
+    const std::string kept = ReadFile(Path("kept.json"));
+    EXPECT_EQ(JsonTotals(kept).nodes, 3);
+    // Top-level nodes are indented by six blanks, children deeper.
+    EXPECT_NE(kept.find("\n      \"name\": \"site_marker\""), std::string::npos) << kept;
+    EXPECT_NE(moved.find("\n          \"name\": \"site_marker\""), std::string::npos) << moved;
 }
 
 TEST_F(SceneHostRun, AttachShortcutRunsTheSameCalls)
