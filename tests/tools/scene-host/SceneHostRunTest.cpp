@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -56,22 +57,28 @@ protected:
         args.insert(args.end(), {"--module", module, "--log", Path("host.log")});
         const std::string outPath = Path("stdout.txt");
         const std::string errPath = Path("stderr.txt");
+        // Everything the child needs is made before the fork: only plain
+        // system calls run between fork and exec.
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(SCENE_HOST_EXE));
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        // The host's folders go under the test's own folder.
+        std::string home = "CARROW_HOST_HOME=" + (m_dir / "home").string();
+        std::vector<char*> envp;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "CARROW_HOST_HOME=", 17) != 0)
+                envp.push_back(*e);
+        envp.push_back(home.data());
+        envp.push_back(nullptr);
         pid_t pid = fork();
         if (pid == 0) {
             int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-            dup2(err, 2);
-            if (chdir(m_dir.c_str()) != 0)
+            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(m_dir.c_str()) != 0)
                 _exit(126);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(SCENE_HOST_EXE));
-            for (std::string& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            // The host's folders go under the test's own folder.
-            setenv("CARROW_HOST_HOME", (m_dir / "home").c_str(), 1);
-            execv(SCENE_HOST_EXE, argv.data());
+            execve(SCENE_HOST_EXE, argv.data(), envp.data());
             _exit(127);
         }
         HostRun run;
