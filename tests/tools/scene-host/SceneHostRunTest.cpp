@@ -87,6 +87,9 @@ protected:
         run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
         run.out = ReadFile(outPath);
         run.err = ReadFile(errPath);
+        // In the sanitizer build a fault of the program ends it with the
+        // same status as a failed script; its report tells them apart.
+        EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
         return run;
     }
 
