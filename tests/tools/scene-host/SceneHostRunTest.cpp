@@ -52,9 +52,11 @@ protected:
 
     // Runs the program with args, the module and the log given; output goes
     // to files so that nothing is lost however much is written.
-    HostRun Run(std::vector<std::string> args, const std::string& module = TEST_MODULE)
+    HostRun Run(std::vector<std::string> args, const std::string& module = TEST_MODULE, bool withLog = true)
     {
-        args.insert(args.end(), {"--module", module, "--log", Path("host.log")});
+        args.insert(args.end(), {"--module", module});
+        if (withLog)
+            args.insert(args.end(), {"--log", Path("host.log")});
         const std::string outPath = Path("stdout.txt");
         const std::string errPath = Path("stderr.txt");
         // Everything the child needs is made before the fork: only plain
@@ -396,4 +398,12 @@ TEST_F(SceneHostRun, WaitShowsWhatOtherThreadsDid)
     ASSERT_NE(box, std::string::npos) << run.out;
     EXPECT_LT(box, run.out.find("> echo done"));
     EXPECT_NE(run.err.find("info: TestModule: from a watch thread"), std::string::npos) << run.err;
+}
+
+TEST_F(SceneHostRun, HostFoldersAndTheDefaultLogLieUnderTheHome)
+{
+    WriteFile(Path("script.txt"), "echo hi\n");
+    HostRun run = Run({"run", Path("script.txt"), "--home", Path("elsewhere")}, TEST_MODULE, false);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(ReadFile(Path("elsewhere/temp/scene-host.log")).find("TestModule: LibInitialize"), std::string::npos);
 }
