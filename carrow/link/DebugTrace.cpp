@@ -1,0 +1,3 @@
+#include "link/DebugTrace.h"
+
+void DebugTrace(const char*, ...) {}

@@ -1,0 +1,59 @@
+#include "link/DwgOpenFileDb.h"
+
+#include "drawing/DrawingDatabase.h"
+#include "drawing/DrawingHost.h"
+#include "link/DrawingFileOpener.h"
+#include "link/FormatFactory.h"
+
+DwgOpenFileDb::~DwgOpenFileDb()
+{
+    CloseDatabase();
+}
+
+void DwgOpenFileDb::Release()
+{
+    CloseDatabase();
+    if (m_factory != nullptr)
+        m_factory->DeleteThis();
+    m_factory = nullptr;
+    delete this;
+}
+
+bool DwgOpenFileDb::OpenDatabase()
+{
+    if (m_database != nullptr)
+        return true;
+    DrawingFileOpener* opener = GetDrawingFileOpener();
+    if (opener == nullptr)
+        return false;
+    DrawingDatabase* db = opener->OpenDrawingFile(m_fileName, true, true, nullptr);
+    if (db == nullptr) {
+        opener->ShowOpenError(m_fileName);
+        return false;
+    }
+    m_database = db;
+    if (DrawingHost* host = opener->GetDrawingHost())
+        host->setWorkingDatabase(db);
+    return true;
+}
+
+DrawingDatabase* DwgOpenFileDb::TakeDatabase()
+{
+    DrawingDatabase* db = m_database;
+    m_database = nullptr;
+    return db;
+}
+
+void DwgOpenFileDb::CloseDatabase()
+{
+    if (m_database == nullptr)
+        return;
+    // The host must not keep a database that is going.
+    if (DrawingFileOpener* opener = GetDrawingFileOpener()) {
+        DrawingHost* host = opener->GetDrawingHost();
+        if (host != nullptr && host->workingDatabase() == m_database)
+            host->setWorkingDatabase(nullptr);
+    }
+    delete m_database;
+    m_database = nullptr;
+}

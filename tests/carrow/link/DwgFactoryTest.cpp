@@ -1,0 +1,340 @@
+#include "LinkTestSupport.h"
+
+#include "drawing/DrawingDatabase.h"
+#include "drawing/DrawingHost.h"
+#include "host/ClassDesc.h"
+#include "host/ClassDirectory.h"
+#include "host/Interface.h"
+#include "host/Object.h"
+#include "host/TriObject.h"
+#include "link/DrawingFileOpener.h"
+#include "link/DwgFactory.h"
+#include "link/DwgOpenFileDb.h"
+#include "link/DwgRescaleFileUnits.h"
+#include "link/FormatRegistry.h"
+#include "link/LinkTableRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Drawings by file name with their insertion units; records what happened.
+struct DrawingLog {
+    std::vector<std::string> events;
+};
+
+class FakeDatabase : public DrawingDatabase {
+public:
+    FakeDatabase(DrawingLog& log, std::string name, int units) : m_log(log), m_name(std::move(name)), m_units(units) {}
+    ~FakeDatabase() override { m_log.events.push_back("closed " + m_name); }
+    int insunits() override { return m_units; }
+
+private:
+    DrawingLog& m_log;
+    std::string m_name;
+    int m_units;
+};
+
+class FakeHost : public DrawingHost {
+public:
+    DrawingDatabase* workingDatabase() override { return m_working; }
+    void setWorkingDatabase(DrawingDatabase* db) override { m_working = db; }
+
+private:
+    DrawingDatabase* m_working = nullptr;
+};
+
+class FakeOpener : public DrawingFileOpener {
+public:
+    DrawingDatabase* OpenDrawingFile(const CStr& path, bool share, bool codePage, int* status) override
+    {
+        log.events.push_back(std::string("open ") + path.data() + (share ? " shared" : "") + (codePage ? " cp" : ""));
+        auto it = units.find(path.data());
+        if (it == units.end()) {
+            if (status != nullptr)
+                *status = -902;
+            return nullptr;
+        }
+        return new FakeDatabase(log, path.data(), it->second);
+    }
+    void ShowOpenError(const CStr& path) override { log.events.push_back(std::string("error ") + path.data()); }
+    DrawingHost* GetDrawingHost() override { return &host; }
+
+    DrawingLog log;
+    FakeHost host;
+    std::map<std::string, int> units;
+};
+
+class DwgFactoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_opener.units = {{"undefined.dwg", 0}, {"metres.dxf", 6}, {"feet.dwg", 2}};
+        SetDrawingFileOpener(&m_opener);
+        GetCOREInterface()->Log()->Clear();
+    }
+    void TearDown() override { SetDrawingFileOpener(nullptr); }
+
+    ModuleStrings m_strings;
+    FakeOpener m_opener;
+};
+
+TEST_F(DwgFactoryTest, DescribesTheDrawingFormat)
+{
+    DwgFactory f;
+    CStr text;
+    f.GetName(text);
+    EXPECT_EQ(text, CStr("Tavrel Drawings"));
+    EXPECT_EQ(f.GetFormatCode(), 1);
+    ASSERT_EQ(f.NumExts(), 2);
+    f.GetExt(0, text);
+    EXPECT_EQ(text, CStr("dwg"));
+    f.GetExt(1, text);
+    EXPECT_EQ(text, CStr("dxf"));
+    CStr className;
+    f.GetClassName(className);
+    EXPECT_EQ(className, CStr("DwgFactory"));
+    EXPECT_EQ(f.SuperClassID(), REF_TARGET_CLASS_ID);
+    EXPECT_STREQ(GetDwgFactoryDesc()->ClassName(), "DwgFactory");
+    EXPECT_EQ(GetDwgFactoryDesc()->IsPublic(), 0);
+
+    // Through the registry, as the link table and the file dialogs reach it.
+    ASSERT_TRUE(GetClassDirectory().AddClass(GetDwgFactoryDesc(), "dwg-factory-test"));
+    FormatRegistry r;
+    r.AddFormat(kDwgFactoryClassId);
+    CStr description;
+    CStr spec;
+    r.GetFormat(0, description, spec);
+    EXPECT_EQ(description, CStr("Tavrel Drawings (*.dwg;*.dxf)"));
+    EXPECT_EQ(spec, CStr("*.dwg;*.dxf"));
+    for (const char* path : {"A.DWG", "plans/site.dxf"}) {
+        SCOPED_TRACE(path);
+        FormatFactory* byFile = r.CreateFactoryByFile(path);
+        ASSERT_NE(byFile, nullptr);
+        EXPECT_EQ(byFile->ClassID(), kDwgFactoryClassId);
+        byFile->DeleteThis();
+    }
+    EXPECT_EQ(r.GetFormatCode(0), 1);
+    GetClassDirectory().RemoveModuleClasses("dwg-factory-test");
+}
+
+TEST_F(DwgFactoryTest, OutlineIsTwelvePointsOfTwoArrows)
+{
+    DwgFactory f;
+    EXPECT_TRUE(f.HasOutline());
+    Point3* points = nullptr;
+    int count = 0;
+    EXPECT_EQ(f.GetOutline(points, count), points);
+    ASSERT_EQ(count, 12);
+    EXPECT_EQ(points[0], Point3(-0.7773f, -0.7767f, 0));
+    EXPECT_EQ(points[3], Point3(0, 4.2233f, 0));     // tip of the +y arrow
+    EXPECT_EQ(points[9], Point3(4.2255f, -0.0006f, 0));  // tip of the +x arrow
+    EXPECT_EQ(points[11], Point3(3.0605f, -0.7767f, 0));
+}
+
+TEST_F(DwgFactoryTest, UnitsOfTheChosenDrawing)
+{
+    struct Case {
+        const char* file;
+        int units;
+        int mode;
+        bool logged;
+    } cases[] = {
+        {"undefined.dwg", 0, 1, true},
+        {"metres.dxf", 5, 2, false},
+        {"feet.dwg", 1, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        GetCOREInterface()->Log()->Clear();
+        auto* f = new DwgFactory;
+        auto* file = static_cast<ILinkableFile*>(f->GetInterface(kLinkableFileInterfaceId));
+        auto* rescale = static_cast<DwgRescaleFileUnits*>(
+            static_cast<IRescaleFileUnits*>(f->GetInterface(kRescaleFileUnitsInterfaceId)));
+        ASSERT_NE(file, nullptr);
+        ASSERT_NE(rescale, nullptr);
+        EXPECT_EQ(file->GetFactory(), f);
+        file->SetFileName(c.file);
+
+        // Nothing open and no reread: the stored value, no file access.
+        EXPECT_EQ(rescale->GetFileUnits(file, false), -1);
+        EXPECT_TRUE(m_opener.log.events.empty());
+
+        EXPECT_EQ(rescale->GetFileUnits(file, true), c.units);
+        EXPECT_EQ(rescale->GetUnits(), c.units);
+        EXPECT_EQ(rescale->GetMode(), c.mode);
+        const auto lines = GetCOREInterface()->Log()->Lines();
+        EXPECT_EQ(!lines.empty() && lines.back().text ==
+                                        "Carrow: In DatabaseUnitIndex, drawing units undefined, assuming inches",
+                  c.logged);
+        auto* db = static_cast<DwgOpenFileDb*>(file)->GetDatabase();
+        EXPECT_EQ(m_opener.host.workingDatabase(), db);
+        // Open now: a read without reread reads the drawing again, without a
+        // second open.
+        EXPECT_EQ(rescale->GetFileUnits(file, false), c.units);
+        EXPECT_EQ(m_opener.log.events, std::vector<std::string>{std::string("open ") + c.file + " shared cp"});
+
+        rescale->DeleteThis();
+        file->Release();  // closes the drawing and deletes the factory
+        EXPECT_EQ(m_opener.host.workingDatabase(), nullptr);
+        EXPECT_EQ(m_opener.log.events.back(), std::string("closed ") + c.file);
+        m_opener.log.events.clear();
+    }
+}
+
+TEST_F(DwgFactoryTest, AFileThatCannotBeOpenedLeavesTheUnitsAlone)
+{
+    auto* f = new DwgFactory;
+    auto* file = static_cast<ILinkableFile*>(f->GetInterface(kLinkableFileInterfaceId));
+    auto* rescale = static_cast<IRescaleFileUnits*>(f->GetInterface(kRescaleFileUnitsInterfaceId));
+    file->SetFileName("missing.dwg");
+    rescale->SetRescale(true, 3);
+    EXPECT_EQ(rescale->GetFileUnits(file, true), 0);
+    EXPECT_EQ(rescale->GetUnits(), 3);
+    EXPECT_EQ(static_cast<DwgRescaleFileUnits*>(rescale)->GetMode(), 2);
+    EXPECT_EQ(m_opener.log.events,
+              (std::vector<std::string>{"open missing.dwg shared cp", "error missing.dwg"}));
+
+    // Without an opener there is nothing to open with.
+    SetDrawingFileOpener(nullptr);
+    EXPECT_EQ(rescale->GetFileUnits(file, true), 0);
+    EXPECT_EQ(rescale->GetFileUnits(nullptr, false), 3);
+    EXPECT_EQ(rescale->GetFileUnits(nullptr, true), 0);
+    rescale->DeleteThis();
+    file->Release();
+}
+
+TEST_F(DwgFactoryTest, RescaleChoiceAndUnitNames)
+{
+    DwgRescaleFileUnits r;
+    EXPECT_FALSE(r.GetRescale());
+    EXPECT_EQ(r.GetUnits(), -1);
+    EXPECT_EQ(r.GetMode(), 0);
+    r.SetRescale(false, 7);
+    EXPECT_EQ(r.GetUnits(), -1);
+    r.SetRescale(true, 7);
+    EXPECT_TRUE(r.GetRescale());
+    EXPECT_EQ(r.GetUnits(), 7);
+    EXPECT_EQ(r.GetMode(), 2);
+
+    EXPECT_EQ(r.GetUnitCount(), 20);
+    struct Case {
+        int index;
+        const char* name;
+    } cases[] = {{0, "Inches"}, {5, "Meters"}, {17, "Astronomical Units"}, {19, "Parsecs"}, {20, ""}, {-1, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        CStr name = "x";
+        r.GetUnitName(c.index, name);
+        EXPECT_EQ(name, CStr(c.name));
+    }
+}
+
+TEST_F(DwgFactoryTest, TheRecordTakesTheOpenedDrawingOver)
+{
+    auto* f = new DwgFactory;
+    auto* file = static_cast<DwgOpenFileDb*>(static_cast<ILinkableFile*>(f->GetInterface(kLinkableFileInterfaceId)));
+    file->SetFileName("feet.dwg");
+    ASSERT_TRUE(file->OpenDatabase());
+    DrawingDatabase* db = file->TakeDatabase();
+    ASSERT_NE(db, nullptr);
+    file->Release();
+    EXPECT_EQ(m_opener.log.events.back(), "open feet.dwg shared cp");  // not closed
+    EXPECT_EQ(m_opener.host.workingDatabase(), db);
+    m_opener.host.setWorkingDatabase(nullptr);
+    delete db;
+}
+
+class TestRecord : public LinkTableRecord {};
+
+class TestRecordDesc : public ClassDesc {
+public:
+    int IsPublic() override { return 0; }
+    void* Create(BOOL) override { return static_cast<Animatable*>(new TestRecord); }
+    const char* ClassName() override { return "DwgTableRecord"; }
+    SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
+    Class_ID ClassID() override { return kDwgTableRecordClassId; }
+    const char* Category() override { return ""; }
+};
+
+TEST_F(DwgFactoryTest, RecordsComeFromTheClassDirectory)
+{
+    DwgFactory f;
+    EXPECT_EQ(f.CreateRecord(), nullptr);
+    TestRecordDesc desc;
+    ASSERT_TRUE(GetClassDirectory().AddClass(&desc, "dwg-record-test"));
+    LinkTableRecord* record = f.CreateRecord();
+    ASSERT_NE(record, nullptr);
+    EXPECT_NE(dynamic_cast<TestRecord*>(record), nullptr);
+    record->DeleteThis();
+    GetClassDirectory().RemoveModuleClasses("dwg-record-test");
+}
+
+class Kind : public ReferenceTarget {
+public:
+    Kind(SClass_ID sid, Class_ID cid) : m_sid(sid), m_cid(cid) {}
+    SClass_ID SuperClassID() override { return m_sid; }
+    Class_ID ClassID() override { return m_cid; }
+
+private:
+    SClass_ID m_sid;
+    Class_ID m_cid;
+};
+
+// Linked geometry answers the link-target interface.
+class LinkedTri : public TriObject {
+public:
+    void* GetInterface(ULONG id) override { return id == 0x1173f ? this : TriObject::GetInterface(id); }
+    using Animatable::GetInterface;
+};
+
+TEST_F(DwgFactoryTest, BuiltInKindsAreUpdatable)
+{
+    ForgetLinkTable();
+    GetCOREInterface()->ResetScene();
+    DwgFactory f;
+    struct Case {
+        const char* name;
+        SClass_ID sid;
+        Class_ID cid;
+        int updatable;
+    } cases[] = {
+        {"light", LIGHT_CLASS_ID, Class_ID(0x1011, 0), 1},
+        {"camera", CAMERA_CLASS_ID, Class_ID(0x1001, 0), 1},
+        {"grid helper", HELPER_CLASS_ID, Class_ID(0x2010, 0), 1},
+        {"point helper", HELPER_CLASS_ID, Class_ID(0x2013, 0), 1},
+        {"other helper", HELPER_CLASS_ID, Class_ID(0x2011, 0), 0},
+        {"geometry", GEOMOBJECT_CLASS_ID, Class_ID(0x9, 0), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kind object(c.sid, c.cid);
+        EXPECT_EQ(f.ObjectIsUpdatable(&object), c.updatable);
+    }
+    EXPECT_EQ(f.ObjectIsUpdatable(nullptr), 0);
+    auto* linked = new LinkedTri;
+    auto* plain = new TriObject;
+    EXPECT_EQ(f.ObjectIsUpdatable(linked), 1);
+    EXPECT_EQ(f.ObjectIsUpdatable(plain), 0);
+    linked->DeleteMe();
+    plain->DeleteMe();
+}
+
+TEST_F(DwgFactoryTest, PreviewOfADrawingWithoutOneDrawsNothing)
+{
+    DwgFactory f;
+    EXPECT_TRUE(f.HasPreview());
+    TestFolder folder;
+    const std::string dxf = folder.Path("plan ä.dxf");
+    TestFolder::Write(dxf, "0\nEOF\n");
+    f.DisplayPreview(dxf.c_str(), nullptr);
+    f.DisplayPreview("missing.dwg", nullptr);
+    f.DisplayPreview(nullptr, nullptr);
+    EXPECT_EQ(f.GetInterface(0x117fe), nullptr);
+}
+
+}  // namespace
