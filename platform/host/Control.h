@@ -7,9 +7,10 @@
 // Transform controllers answer a node's local transform. GetValue with
 // CTRL_RELATIVE takes the parent's transform in *val (a Matrix3) and answers
 // local * parent there; with CTRL_ABSOLUTE it answers the local transform.
-// SetValue takes a Matrix3 (the new local transform) or, with
-// CTRL_XFORM_PACKET semantics, a SetXFormPacket (a world transform with the
-// parent's transform, from which the local one is derived).
+// SetValue takes a Matrix3: the new local transform (CTRL_ABSOLUTE) or one
+// applied after the current one (CTRL_RELATIVE); its SetXFormPacket form
+// takes a world transform with the parent's, from which the local one is
+// derived. Controller values are not recorded for undo.
 #pragma once
 
 #include "host/Interval.h"

@@ -139,8 +139,10 @@ void DerivedObject::SetReference(int i, RefTargetHandle rtarg)
     if (i == 0) {
         m_obj = dynamic_cast<Object*>(rtarg);
     } else if (i >= 1) {
-        // Loading restores the modifiers before the stack size is known from
-        // anything but the saved count; grow to fit.
+        // Only the slot just past the end may appear here (a redone add,
+        // whose contexts follow from the hold); anything further is not ours.
+        if (i > NumModifiers() + 1)
+            return;
         if (i > NumModifiers()) {
             m_mods.resize(static_cast<std::size_t>(i), nullptr);
             m_contexts.resize(static_cast<std::size_t>(i));

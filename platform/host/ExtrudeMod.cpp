@@ -2,11 +2,10 @@
 
 #include "host/ILoad.h"
 #include "host/ISave.h"
+#include "host/MeshCapper.h"
 #include "host/PolyShape.h"
 #include "host/ShapeObject.h"
 #include "host/TriObject.h"
-
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -39,72 +38,6 @@ bool Inside(const Point3& q, const std::vector<Point3>& poly)
             in = !in;
     }
     return in;
-}
-
-// Collects the cap triangles GLU hands out; vertices are indices into the
-// mesh, new ones (where curves cross) appended to `extra`.
-struct CapTess {
-    std::vector<int> tris;
-    std::vector<Point3> extra;
-    int base = 0;  // mesh index of the first extra vertex
-    std::vector<std::unique_ptr<GLdouble[]>> coords;
-    bool failed = false;
-};
-
-void TessBegin(GLenum, void*) {}
-void TessEdgeFlag(GLboolean, void*) {}
-
-void TessVertex(void* vertexData, void* polygonData)
-{
-    auto* t = static_cast<CapTess*>(polygonData);
-    t->tris.push_back(static_cast<int>(reinterpret_cast<std::intptr_t>(vertexData)));
-}
-
-void TessCombine(GLdouble coords[3], void*[4], GLfloat[4], void** outData, void* polygonData)
-{
-    auto* t = static_cast<CapTess*>(polygonData);
-    const int index = t->base + static_cast<int>(t->extra.size());
-    t->extra.emplace_back(coords[0], coords[1], coords[2]);
-    *outData = reinterpret_cast<void*>(static_cast<std::intptr_t>(index));
-}
-
-void TessError(GLenum, void* polygonData)
-{
-    static_cast<CapTess*>(polygonData)->failed = true;
-}
-
-// Triangulates the closed outlines (points given by ring index into the
-// mesh) in the xy plane.
-bool Tessellate(const std::vector<std::vector<int>>& rings, const std::vector<Point3>& verts, CapTess& out)
-{
-    GLUtesselator* tess = gluNewTess();
-    if (!tess)
-        return false;
-    gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(&TessBegin));
-    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(&TessVertex));
-    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(&TessCombine));
-    gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<_GLUfuncptr>(&TessError));
-    // An edge-flag callback makes GLU hand out separate triangles only.
-    gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<_GLUfuncptr>(&TessEdgeFlag));
-    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
-    gluTessNormal(tess, 0.0, 0.0, 1.0);
-    gluTessBeginPolygon(tess, &out);
-    for (const std::vector<int>& ring : rings) {
-        gluTessBeginContour(tess);
-        for (int vi : ring) {
-            auto c = std::make_unique<GLdouble[]>(3);
-            const Point3& p = verts[static_cast<std::size_t>(vi)];
-            c[0] = p.x;
-            c[1] = p.y;
-            c[2] = 0.0;
-            gluTessVertex(tess, c.get(), reinterpret_cast<void*>(static_cast<std::intptr_t>(vi)));
-            out.coords.push_back(std::move(c));
-        }
-        gluTessEndContour(tess);
-    }
-    gluTessEndPolygon(tess);
-    gluDeleteTess(tess);
-    return !out.failed && out.tris.size() % 3 == 0;
 }
 
 }  // namespace
@@ -240,52 +173,6 @@ bool BuildExtrusion(const std::vector<ExtrudeOutline>& input, const ExtrudeSetti
         }
     }
 
-    std::vector<std::vector<int>> rings;
-    for (const Line& l : lines) {
-        if (!l.closed)
-            continue;
-        std::vector<int> r;
-        for (int i = 0; i < static_cast<int>(l.pts.size()); ++i)
-            r.push_back(l.first + i);
-        rings.push_back(std::move(r));
-    }
-    if (!rings.empty() && (s.capStart || s.capEnd)) {
-        CapTess tess;
-        tess.base = static_cast<int>(verts.size());
-        if (Tessellate(rings, verts, tess)) {
-            // Where curves cross, GLU made new points: they sit in both caps.
-            const int extraStart = static_cast<int>(verts.size());
-            const int nExtra = static_cast<int>(tess.extra.size());
-            for (const Point3& p : tess.extra)
-                verts.emplace_back(p.x, p.y, 0.0f);
-            for (const Point3& p : tess.extra)
-                verts.push_back(Point3(p.x, p.y, 0.0f) + up);
-            // The same vertex one level up: rings shift by segs * ring size,
-            // crossing points by the number of them.
-            auto top = [&](int vi) {
-                if (vi >= extraStart)
-                    return vi + nExtra;
-                for (const Line& l : lines) {
-                    const int n = static_cast<int>(l.pts.size());
-                    if (vi >= l.first && vi < l.first + n)
-                        return vi + segs * n;
-                }
-                return vi;
-            };
-            for (std::size_t t = 0; t + 2 < tess.tris.size(); t += 3) {
-                int a = tess.tris[t], b = tess.tris[t + 1], c = tess.tris[t + 2];
-                const Point3 nrm = (verts[static_cast<std::size_t>(b)] - verts[static_cast<std::size_t>(a)]) ^
-                                   (verts[static_cast<std::size_t>(c)] - verts[static_cast<std::size_t>(a)]);
-                if (nrm.z < 0.0f)
-                    std::swap(b, c);
-                if (s.capEnd)
-                    addFace(top(a), top(b), top(c), s.genMatIDs ? 1 : 0, 0, true, true, true);
-                if (s.capStart)
-                    addFace(a, c, b, 0, 0, true, true, true);
-            }
-        }
-    }
-
     if (s.amount < 0.0f)
         for (Face& f : faces)
             f.Flip();
@@ -293,6 +180,45 @@ bool BuildExtrusion(const std::vector<ExtrudeOutline>& input, const ExtrudeSetti
     mesh.verts = std::move(verts);
     mesh.setNumFaces(static_cast<int>(faces.size()));
     mesh.faces = std::move(faces);
+
+    // Caps over the walls' own end rings, so the solid closes.
+    PolyShape capShape;
+    std::vector<const Line*> capped;
+    for (const Line& l : lines) {
+        if (!l.closed)
+            continue;
+        PolyLine& pl = capShape.NewLine();
+        for (const Point3& p : l.pts)
+            pl.Append(PolyPt(p));
+        pl.Close();
+        capped.push_back(&l);
+    }
+    MeshCapInfo info;
+    if (!capped.empty() && capShape.MakeCap(0, info, 0)) {
+        // The start cap faces -z and the end cap +z (the other way round for
+        // a negative amount).
+        const bool down = s.amount >= 0.0f;
+        struct End {
+            bool on;
+            int level;
+            bool flip;
+            int mtl;
+        } ends[] = {{s.capStart, 0, down, 0}, {s.capEnd, segs, !down, s.genMatIDs ? 1 : 0}};
+        for (const End& e : ends) {
+            if (!e.on)
+                continue;
+            MeshCapper capper(capShape);
+            for (std::size_t li = 0; li < capped.size(); ++li) {
+                const Line& l = *capped[li];
+                const int n = static_cast<int>(l.pts.size());
+                MeshCapPoly& poly = capper[static_cast<int>(li)];
+                poly.SetNumVerts(n);
+                for (int k = 0; k < n; ++k)
+                    poly.SetVert(k, l.first + e.level * n + k);
+            }
+            capper.CapMesh(mesh, info, e.flip, 0, nullptr, e.mtl);
+        }
+    }
     mesh.InvalidateTopologyCache();
     if (s.mapping)
         mesh.ApplyUVWMap(MAP_BOX, 1.0f, 1.0f, 1.0f, false, false, false, false, Matrix3(true), 1);

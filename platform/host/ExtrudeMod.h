@@ -2,8 +2,8 @@
 // EXTRUDE_CLASS_ID). It sweeps the curves of a shape along the shape's local
 // z axis into a mesh (a TriObject that replaces the shape in the stack):
 // walls for every curve, and for the closed curves optional caps at the start
-// (z = 0) and at the end (z = amount). Caps are triangulated with the GLU
-// tessellator by the odd winding rule, so a curve inside another makes a
+// (z = 0) and at the end (z = amount). Caps are made by the host's capper
+// (MeshCapper, the odd winding rule), so a curve inside another makes a
 // hole; cap vertices are the walls' own, so closed curves that do not cross
 // give a closed manifold with every face facing out.
 //

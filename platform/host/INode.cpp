@@ -215,6 +215,13 @@ void INode::CompactChildSlots()
     const size_t holes = m_childSlots.size() - live;
     if (holes < kMinHolesBeforeCompaction || holes <= live)
         return;
+    // Undo records name children by slot. Slots are renumbered only where no
+    // record can be misled: inside a recording hold (the moves are recorded
+    // too and undone in order) or when there is nothing to undo or redo.
+    const bool nothingRecorded = theHold.NumUndoEntries() == 0 && theHold.NumRedoEntries() == 0;
+    const bool recording = theHold.Holding() && !theHold.IsSuspended();
+    if (!recording && !(nothingRecorded && !theHold.Holding()))
+        return;
     size_t next = 0;
     for (size_t i = 0; i < m_childSlots.size(); ++i) {
         INode* c = m_childSlots[i];
@@ -226,9 +233,9 @@ void INode::CompactChildSlots()
         }
         ++next;
     }
-    // Trailing holes stay in the list only while the hold may still put
-    // references back into them.
-    if (!theHold.Holding()) {
+    // Trailing slots are given up only when no record can put a child back
+    // into them.
+    if (nothingRecorded && !theHold.Holding()) {
         while (!m_childSlots.empty() && !m_childSlots.back())
             m_childSlots.pop_back();
     }

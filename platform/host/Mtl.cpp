@@ -36,11 +36,8 @@ bool MtlBaseLib::Add(MtlBase* mtl)
 {
     if (!mtl || FindMtl(mtl) >= 0)
         return false;
-    // A hole left by a removed material is reused, so the list stays short.
-    for (size_t i = 0; i < m_mtls.size(); ++i) {
-        if (!m_mtls[i])
-            return ReplaceReference(static_cast<int>(i), mtl) == REF_SUCCEED;
-    }
+    // Always a new slot: undo records name materials by slot, so a slot
+    // left by a removed material is not given to another.
     return ReplaceReference(static_cast<int>(m_mtls.size()), mtl) == REF_SUCCEED;
 }
 

@@ -34,7 +34,8 @@ public:
 };
 
 // Holds its materials as references, in the order added; a material appears
-// once.
+// once. Indices are reference slots: a removed material leaves an empty slot
+// (operator[] answers null there) until the list is cleared.
 class MtlBaseLib : public ReferenceTarget {
 public:
     MtlBaseLib() = default;

@@ -210,8 +210,31 @@ void SimpleComposite::HoldSlots(bool start)
         theHold.Put(new SlotsRestore(this, start));
 }
 
+IObjParam* SimpleComposite::s_ip = nullptr;
+SimpleComposite* SimpleComposite::s_editObject = nullptr;
+HWND SimpleComposite::s_hPanel = nullptr;
+HWND SimpleComposite::s_hPanel2 = nullptr;
+
 SimpleComposite::SimpleComposite() = default;
-SimpleComposite::~SimpleComposite() = default;
+SimpleComposite::~SimpleComposite()
+{
+    if (s_editObject == this)
+        s_editObject = nullptr;
+}
+
+void SimpleComposite::BeginEditParams(IObjParam* ip, ULONG, Animatable*)
+{
+    s_ip = ip;
+    s_editObject = this;
+}
+
+void SimpleComposite::EndEditParams(IObjParam*, ULONG, Animatable*)
+{
+    if (s_editObject == this) {
+        s_editObject = nullptr;
+        s_ip = nullptr;
+    }
+}
 
 SimpleComposite::Component* SimpleComposite::Slot(int i)
 {
@@ -753,7 +776,11 @@ void SimpleComposite::SetReference(int i, RefTargetHandle rtarg)
     if (i < 0 || rows <= 0)
         return;
     const int component = i / rows;
-    if (component >= m_count)
+    // Only the slot just past the end may appear here (a redone add, whose
+    // slot data follows from the hold); anything further is not ours.
+    if (component > m_count)
+        return;
+    if (component == m_count)
         EnlargeAndInitializeArrays(component + 1);
     if (IRefArrayRow* row = RefRow(i % rows))
         row->Set(component, rtarg);

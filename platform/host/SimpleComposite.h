@@ -24,6 +24,7 @@
 
 #include "host/BitArray.h"
 #include "host/ShapeObject.h"
+#include "win/WinTypes.h"
 
 #include <memory>
 #include <vector>
@@ -204,7 +205,17 @@ public:
     // Appends a copy of every selected component (object cloned, controller
     // cloned); the copies become the selection. Answers the number copied.
     virtual int CloneSelSubComponents(TimeValue t);
-    // Parameter-panel hooks of the headless host: nothing is shown.
+    // While a composite is edited the library keeps the interface and the
+    // object here (one composite at a time); the headless host shows no
+    // panels, so the panel handles stay null unless a derived class sets
+    // them for panels of its own.
+    static IObjParam* s_ip;
+    static SimpleComposite* s_editObject;
+    static HWND s_hPanel;
+    static HWND s_hPanel2;
+    void BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) override;
+    void EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) override;
+    // Refreshes the second panel's component list; with no panel, nothing.
     virtual void SetupUI2() {}
     // Frees what the composite keeps only for display (the combined mesh).
     virtual void DisposeTemporary();

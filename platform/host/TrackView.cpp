@@ -19,24 +19,47 @@ constexpr size_t kMaxItems = 1u << 20;
 
 ITrackViewNode::~ITrackViewNode() = default;
 
+int ITrackViewNode::NumItems() const
+{
+    int n = 0;
+    for (const Slot& slot : m_slots)
+        if (slot.target)
+            ++n;
+    return n;
+}
+
+int ITrackViewNode::SlotOfItem(int i) const
+{
+    if (i < 0)
+        return -1;
+    for (size_t k = 0; k < m_slots.size(); ++k) {
+        if (m_slots[k].target && i-- == 0)
+            return static_cast<int>(k);
+    }
+    return -1;
+}
+
 bool ITrackViewNode::Insert(ReferenceTarget* target, const CStr& name, Class_ID cid, int pos)
 {
     if (!target)
         return false;
-    const int count = NumItems();
-    if (pos < 0 || pos > count)
-        pos = count;
-    // Items are references by index: the ones after pos move up by one.
-    m_items.push_back(Item{});
-    for (int k = count; k > pos; --k) {
-        Item moved = m_items[static_cast<size_t>(k - 1)];
-        ReplaceReference(k, moved.target, FALSE);
-        m_items[static_cast<size_t>(k)].name = moved.name;
-        m_items[static_cast<size_t>(k)].cid = moved.cid;
+    int at = pos < 0 ? -1 : SlotOfItem(pos);
+    if (at < 0) {
+        at = static_cast<int>(m_slots.size());
+        m_slots.push_back(Slot{});
+    } else {
+        // Make room: the slots from `at` on move up by one.
+        m_slots.push_back(Slot{});
+        for (int k = static_cast<int>(m_slots.size()) - 1; k > at; --k) {
+            Slot moved = m_slots[static_cast<size_t>(k - 1)];
+            ReplaceReference(k, moved.target, FALSE);
+            m_slots[static_cast<size_t>(k)].name = moved.name;
+            m_slots[static_cast<size_t>(k)].cid = moved.cid;
+        }
     }
-    m_items[static_cast<size_t>(pos)].name = name;
-    m_items[static_cast<size_t>(pos)].cid = cid;
-    ReplaceReference(pos, target, FALSE);
+    m_slots[static_cast<size_t>(at)].name = name;
+    m_slots[static_cast<size_t>(at)].cid = cid;
+    ReplaceReference(at, target, FALSE);
     return true;
 }
 
@@ -54,73 +77,62 @@ bool ITrackViewNode::AddController(Control* c, const CStr& name, Class_ID cid, i
 
 void ITrackViewNode::RemoveItem(int i)
 {
-    const int count = NumItems();
-    if (i < 0 || i >= count)
-        return;
-    ReferenceTarget* gone = m_items[static_cast<size_t>(i)].target;
-    for (int k = i; k + 1 < count; ++k) {
-        Item moved = m_items[static_cast<size_t>(k + 1)];
-        ReplaceReference(k, moved.target, FALSE);
-        m_items[static_cast<size_t>(k)].name = moved.name;
-        m_items[static_cast<size_t>(k)].cid = moved.cid;
-    }
-    ReplaceReference(count - 1, nullptr, FALSE);
-    m_items.pop_back();
-    // Deleted only now, when no slot of this node holds it any more.
-    if (gone && !gone->HasRealDependents())
-        gone->DeleteMe();
+    int slot = SlotOfItem(i);
+    if (slot >= 0)
+        ReplaceReference(slot, nullptr);
 }
 
 int ITrackViewNode::FindItem(Class_ID cid) const
 {
-    for (size_t i = 0; i < m_items.size(); ++i)
-        if (m_items[i].cid == cid)
-            return static_cast<int>(i);
+    int item = 0;
+    for (const Slot& slot : m_slots) {
+        if (!slot.target)
+            continue;
+        if (slot.cid == cid)
+            return item;
+        ++item;
+    }
     return -1;
 }
 
 ITrackViewNode* ITrackViewNode::GetNode(int i) const
 {
-    if (i < 0 || i >= NumItems())
-        return nullptr;
-    return dynamic_cast<ITrackViewNode*>(m_items[static_cast<size_t>(i)].target);
+    int slot = SlotOfItem(i);
+    return slot < 0 ? nullptr : dynamic_cast<ITrackViewNode*>(m_slots[static_cast<size_t>(slot)].target);
 }
 
 Control* ITrackViewNode::GetController(int i) const
 {
-    if (i < 0 || i >= NumItems())
-        return nullptr;
-    return dynamic_cast<Control*>(m_items[static_cast<size_t>(i)].target);
+    int slot = SlotOfItem(i);
+    return slot < 0 ? nullptr : dynamic_cast<Control*>(m_slots[static_cast<size_t>(slot)].target);
 }
 
 CStr ITrackViewNode::GetName(int i) const
 {
-    if (i < 0 || i >= NumItems())
-        return {};
-    return m_items[static_cast<size_t>(i)].name;
+    int slot = SlotOfItem(i);
+    return slot < 0 ? CStr() : m_slots[static_cast<size_t>(slot)].name;
 }
 
 Class_ID ITrackViewNode::GetClassID(int i) const
 {
-    if (i < 0 || i >= NumItems())
-        return Class_ID();
-    return m_items[static_cast<size_t>(i)].cid;
+    int slot = SlotOfItem(i);
+    return slot < 0 ? Class_ID() : m_slots[static_cast<size_t>(slot)].cid;
 }
 
 RefTargetHandle ITrackViewNode::GetReference(int i)
 {
-    if (i < 0 || i >= NumItems())
+    if (i < 0 || i >= NumRefs())
         return nullptr;
-    return m_items[static_cast<size_t>(i)].target;
+    return m_slots[static_cast<size_t>(i)].target;
 }
 
 void ITrackViewNode::SetReference(int i, RefTargetHandle rtarg)
 {
     if (i < 0)
         return;
-    if (static_cast<size_t>(i) >= m_items.size())
-        m_items.resize(static_cast<size_t>(i) + 1);
-    m_items[static_cast<size_t>(i)].target = rtarg;
+    if (static_cast<size_t>(i) >= m_slots.size())
+        m_slots.resize(static_cast<size_t>(i) + 1);
+    m_slots[static_cast<size_t>(i)].target = rtarg;
 }
 
 RefResult ITrackViewNode::NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage)
@@ -135,7 +147,9 @@ IOResult ITrackViewNode::Save(ISave* isave)
     isave->BeginChunk(kHiddenChunk);
     IOResult res = isave->Write(&hidden, sizeof hidden, nullptr);
     isave->EndChunk();
-    for (const Item& item : m_items) {
+    // One item chunk per slot, empty slots included, so that the saved
+    // references (by slot) meet their names again when loaded.
+    for (const Slot& item : m_slots) {
         if (res != IO_OK)
             return res;
         isave->BeginChunk(kItemChunk);
@@ -155,7 +169,7 @@ IOResult ITrackViewNode::Save(ISave* isave)
 
 IOResult ITrackViewNode::Load(ILoad* iload)
 {
-    m_items.clear();
+    m_slots.clear();
     IOResult res;
     while ((res = iload->OpenChunk()) == IO_OK) {
         switch (iload->CurChunkID()) {
@@ -167,9 +181,9 @@ IOResult ITrackViewNode::Load(ILoad* iload)
             break;
         }
         case kItemChunk: {
-            if (m_items.size() >= kMaxItems)
+            if (m_slots.size() >= kMaxItems)
                 return IO_ERROR;
-            Item item;
+            Slot item;
             IOResult sub;
             while ((sub = iload->OpenChunk()) == IO_OK) {
                 if (iload->CurChunkID() == kItemNameChunk) {
@@ -187,8 +201,8 @@ IOResult ITrackViewNode::Load(ILoad* iload)
             }
             if (sub != IO_END)
                 return IO_ERROR;
-            // The reference of this item is restored by the host afterwards.
-            m_items.push_back(item);
+            // The reference of this slot is restored by the host afterwards.
+            m_slots.push_back(item);
             break;
         }
         default:

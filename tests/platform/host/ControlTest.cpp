@@ -1,6 +1,7 @@
 #include "SceneFixture.h"
 
 #include "host/Control.h"
+#include "host/Hold.h"
 #include "host/TrackView.h"
 
 namespace {
@@ -108,6 +109,15 @@ TEST_F(ControlTest, TrackViewItemsByClassId)
     EXPECT_EQ(root->GetController(at), nullptr);
     EXPECT_EQ(root->GetNode(at)->GetController(root->GetNode(at)->FindItem(mine)), controller);
     EXPECT_EQ(root->GetName(0), "Front");
+
+    // A removal that is undone brings the item back with its name.
+    theHold.Begin();
+    root->RemoveItem(root->FindItem(mine));
+    EXPECT_EQ(root->FindItem(mine), -1);
+    theHold.Cancel();
+    ASSERT_EQ(root->FindItem(mine), 2);
+    EXPECT_EQ(root->GetName(2), "Carrow");
+    EXPECT_EQ(root->GetNode(2), hidden);
 
     root->RemoveItem(0);
     EXPECT_EQ(root->FindItem(mine), 1);

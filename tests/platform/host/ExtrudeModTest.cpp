@@ -175,3 +175,38 @@ TEST(ExtrudeModTest, ExtrudesAShapeInAModifierStack)
     EXPECT_EQ(derived->Eval(0).obj, shape);
     derived->DeleteMe();
 }
+
+#include "ChunkTree.h"
+
+TEST(ExtrudeModTest, ParametersSurviveSaveAndRefuseBrokenRecords)
+{
+    struct Case {
+        const char* name;
+        std::int32_t type;  // the saved type of the amount parameter
+        std::size_t length;
+        IOResult result;
+    } cases[] = {
+        {"as saved", static_cast<std::int32_t>(ParamType::Float), 20, IO_OK},
+        {"type changed", static_cast<std::int32_t>(ParamType::Int), 20, IO_ERROR},
+        {"record cut short", static_cast<std::int32_t>(ParamType::Float), 12, IO_ERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExtrudeMod mod;
+        mod.GetParamBlock(0)->SetValue(ExtrudeMod::kAmount, 0, 7.5f);
+        mod.GetParamBlock(0)->SetValue(ExtrudeMod::kSegments, 0, 3);
+        TreeSave save;
+        ASSERT_EQ(mod.Save(&save), IO_OK);
+        ChunkNode* amount = save.root.Find(IParamBlock::kParamChunk);  // the first parameter, id 0
+        ASSERT_NE(amount, nullptr);
+        PutAt<std::int32_t>(amount, 4, c.type);
+        amount->data.resize(c.length);
+        ExtrudeMod loaded;
+        TreeLoad load(save.root);
+        EXPECT_EQ(loaded.Load(&load), c.result);
+        if (c.result == IO_OK) {
+            EXPECT_FLOAT_EQ(loaded.GetParamBlock(0)->GetFloat(ExtrudeMod::kAmount), 7.5f);
+            EXPECT_EQ(loaded.GetParamBlock(0)->GetInt(ExtrudeMod::kSegments), 3);
+        }
+    }
+}

@@ -236,3 +236,63 @@ TEST_F(HostObjectClassesTest, CompoundKeepsItsSlotsThroughAScene)
     EXPECT_NE(dynamic_cast<GenLight*>(leaf->GetOperand()), nullptr);
     c2->DeleteMe();
 }
+
+#include "host/INode.h"
+#include "host/Interface.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+TEST(HostObjectClassesSceneTest, NodesWithLightsObjectsAndMaterialsComeBackWithTheScene)
+{
+    RegisterHostObjectClasses();
+    Interface* ip = GetCOREInterface();
+    ip->ResetScene();
+    auto* omni = new GenLight(OMNI_LIGHT);
+    omni->SetRGBColor(0, Point3(0.2f, 0.4f, 0.6f));
+    INode* lightNode = ip->CreateObjectNode(omni, "Lamp");
+    auto* tri = new TriObject();
+    tri->GetMesh().setNumVerts(3);
+    tri->GetMesh().verts = {Point3(0, 0, 0), Point3(1, 0, 0), Point3(0, 1, 0)};
+    tri->GetMesh().setNumFaces(1);
+    tri->GetMesh().faces[0].setVerts(0, 1, 2);
+    INode* meshNode = ip->CreateObjectNode(tri, "Slab");
+    MultiMtl* multi = NewDefaultMultiMtl();
+    multi->SetSubMtlAndName(1, NewDefaultStdMat(), "Concrete");
+    meshNode->SetMtl(multi);
+    ASSERT_NE(lightNode, nullptr);
+
+    const char* tmp = std::getenv("CARROW_TEST_TMP");
+    const std::string dir = std::string(tmp ? tmp : "/tmp");
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::string path = dir + "/host-objects-scene.bin";
+    std::string error;
+    ASSERT_TRUE(ip->SaveScene(path.c_str(), error)) << error;
+    ip->ResetScene();
+    ASSERT_TRUE(ip->LoadScene(path.c_str(), error)) << error;
+
+    INode* root = ip->GetRootNode();
+    GenLight* light = nullptr;
+    TriObject* mesh = nullptr;
+    MultiMtl* mtl = nullptr;
+    for (int i = 0; i < root->NumberOfChildren(); ++i) {
+        INode* n = root->GetChildNode(i);
+        if (auto* l = dynamic_cast<GenLight*>(n->GetObjectRef()))
+            light = l;
+        if (auto* m = dynamic_cast<TriObject*>(n->GetObjectRef())) {
+            mesh = m;
+            mtl = dynamic_cast<MultiMtl*>(n->GetMtl());
+        }
+    }
+    ASSERT_NE(light, nullptr);
+    Interval valid = FOREVER;
+    EXPECT_EQ(light->GetRGBColor(0, valid), Point3(0.2f, 0.4f, 0.6f));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetMesh().getNumFaces(), 1);
+    ASSERT_NE(mtl, nullptr);
+    EXPECT_EQ(mtl->GetSubMtlSlotName(1), CStr("Concrete"));
+    EXPECT_NE(dynamic_cast<StdMat*>(mtl->GetSubMtl(1)), nullptr);
+    ip->ResetScene();
+}

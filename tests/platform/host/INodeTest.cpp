@@ -113,6 +113,27 @@ TEST_F(INodeTest, ChildrenStayInOrderWhileTheyComeAndGo)
         EXPECT_EQ(holder->GetChildNode(i), nodes[static_cast<size_t>(3 * i + 2)]);
 }
 
+TEST_F(INodeTest, UndoAfterLaterUnrecordedMovesFindsItsChild)
+{
+    INode* holder = MakeNode("Holder");
+    std::vector<INode*> nodes;
+    for (int i = 0; i < 40; ++i)
+        nodes.push_back(MakeNode(("N" + std::to_string(i)).c_str(), holder));
+    theHold.Begin();
+    ASSERT_TRUE(ip->GetRootNode()->AttachChild(nodes[5]));
+    theHold.Accept("Move one");
+    // Many more leave outside any hold: enough holes to compact, but the
+    // undo entry above still names its child by slot.
+    for (int i = 10; i < 40; ++i)
+        ip->GetRootNode()->AttachChild(nodes[static_cast<size_t>(i)]);
+    ASSERT_TRUE(theHold.Undo());
+    ASSERT_EQ(holder->NumberOfChildren(), 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(holder->GetChildNode(i), nodes[static_cast<size_t>(i)]);
+    EXPECT_EQ(nodes[5]->GetParentNode(), holder);
+    EXPECT_EQ(nodes[20]->GetParentNode(), ip->GetRootNode());
+}
+
 TEST_F(INodeTest, UniqueNamesGetTheLowestFreeNumber)
 {
     MakeNode("Wall");
