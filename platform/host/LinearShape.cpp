@@ -293,6 +293,9 @@ int LinearShape::Display(TimeValue t, INode* inode, ViewExp* vpt, int)
 {
     DisplayGeometry g;
     g.lines = &shape;
+    Mesh sweep;
+    if (BuildDisplayMesh(t, sweep))
+        g.mesh = &sweep;
     return DisplayObjectGeometry(t, inode, vpt, g);
 }
 
@@ -300,5 +303,8 @@ int LinearShape::HitTest(TimeValue t, INode* inode, int type, int crossing, int,
 {
     DisplayGeometry g;
     g.lines = &shape;
+    Mesh sweep;
+    if (BuildDisplayMesh(t, sweep))
+        g.mesh = &sweep;
     return HitTestObjectGeometry(t, inode, type, crossing, p, vpt, g);
 }

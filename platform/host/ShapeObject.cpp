@@ -215,3 +215,10 @@ bool ShapeObject::BuildRenderMesh(TimeValue t, Mesh& mesh, bool viewport)
     mesh.buildNormals();
     return true;
 }
+
+bool ShapeObject::BuildDisplayMesh(TimeValue t, Mesh& mesh)
+{
+    if (!GetRenderable() || !GetDispRenderMesh())
+        return false;
+    return BuildRenderMesh(t, mesh, GetUseViewport() != FALSE);
+}

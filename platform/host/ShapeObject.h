@@ -105,6 +105,10 @@ public:
     // The sweep with the renderer's values, or with the viewport's when
     // viewport is set; false when nothing was built.
     bool BuildRenderMesh(TimeValue t, Mesh& mesh, bool viewport);
+    // The sweep the viewports show beside the curves: only for a renderable
+    // shape that displays its render mesh, with the viewport's values when
+    // it uses them.
+    bool BuildDisplayMesh(TimeValue t, Mesh& mesh);
 
     // Curves.
     virtual int NumberOfCurves() { return 0; }

@@ -320,6 +320,9 @@ int SplineShape::Display(TimeValue t, INode* inode, ViewExp* vpt, int)
 {
     DisplayGeometry g;
     g.splines = &shape;
+    Mesh sweep;
+    if (BuildDisplayMesh(t, sweep))
+        g.mesh = &sweep;
     return DisplayObjectGeometry(t, inode, vpt, g);
 }
 
@@ -327,5 +330,8 @@ int SplineShape::HitTest(TimeValue t, INode* inode, int type, int crossing, int,
 {
     DisplayGeometry g;
     g.splines = &shape;
+    Mesh sweep;
+    if (BuildDisplayMesh(t, sweep))
+        g.mesh = &sweep;
     return HitTestObjectGeometry(t, inode, type, crossing, p, vpt, g);
 }

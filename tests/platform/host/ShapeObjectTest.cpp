@@ -74,3 +74,34 @@ TEST(ShapeObjectTest, RectangularParametersThroughTheirInterface)
     shape.SetSides(0, 1);
     EXPECT_EQ(shape.GetSides(0), 3);
 }
+
+#include "host/GraphicsWindow.h"
+#include "host/ViewExp.h"
+
+TEST(ShapeObjectTest, ViewportsShowTheSweepOnlyWhenAsked)
+{
+    struct Case {
+        const char* name;
+        BOOL renderable;
+        BOOL display;
+        std::size_t calls;  // one polyline for the curve, plus the sweep's faces
+    } cases[] = {
+        {"plain curve", FALSE, TRUE, 1},
+        {"renderable, not displayed", TRUE, FALSE, 1},
+        {"renderable and displayed", TRUE, TRUE, 1 + 3 * 2 + 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinearShape shape;
+        PolyLine& line = shape.GetShape().NewLine();
+        line.Append(PolyPt(Point3(0, 0, 0)));
+        line.Append(PolyPt(Point3(10, 0, 0)));
+        shape.SetRenderable(c.renderable);
+        shape.SetDispRenderMesh(c.display);
+        shape.SetUseViewport(TRUE);
+        shape.SetViewportSides(3);
+        ViewExp vpt;
+        shape.Display(0, nullptr, &vpt, 0);
+        EXPECT_EQ(vpt.getGW()->calls().size(), c.calls);
+    }
+}
