@@ -32,17 +32,20 @@ constexpr int kExitScript = 1;
 constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
-    "usage: scene-host run SCRIPT [--answers FILE] [--module PATH] [--log FILE] [--log-level N]\n"
+    "usage: scene-host run SCRIPT [--answers FILE] [--module PATH] [--log FILE] [--log-level N] [--home DIR]\n"
     "       scene-host attach DRAWING [--save SCENE] [--obj FILE] [--json FILE]\n"
-    "                         [--answers FILE] [--module PATH] [--log FILE] [--log-level N]\n";
+    "                         [--answers FILE] [--module PATH] [--log FILE] [--log-level N] [--home DIR]\n";
 
 constexpr const char* kHelp =
     "\n"
     "Script lines: Interface.Function ARGS [key:value ...], Interface.property [= value],\n"
-    "  save PATH, load PATH, reset, undo [N], redo [N], select [NAME ...], move NAME X Y Z,\n"
-    "  units TYPE [SCALE], quiet on|off, print [text|json] [PATH], obj PATH, wait MS, echo TEXT.\n"
+    "  save PATH, load PATH, reset, new [all|objects|hierarchy], undo [N], redo [N],\n"
+    "  select [NAME ...], move NAME X Y Z, units TYPE [SCALE], quiet on|off,\n"
+    "  print [text|json] [PATH], obj PATH, wait MS, echo TEXT.\n"
     "--module: the plug-in module (default lib/libcarrow.so beside bin/; may be repeated).\n"
     "--log: the host log file (default scene-host.log in the host's temporary folder).\n"
+    "--home: the folder of the host's folders (plug-in settings, scenes, temporary files);\n"
+    "  default $CARROW_HOST_HOME, else carrow-host in the system's temporary folder.\n"
     "--log-level: what of the log reaches standard error: 0 nothing, 1 errors, 2 and warnings\n"
     "  (default), 3 and information, 4 and debug.\n";
 
@@ -52,6 +55,7 @@ struct Options {
     std::string answers;
     std::vector<std::string> modules;
     std::string log;
+    std::string home;
     int logLevel = 2;
     std::string save;
     std::string obj;
@@ -90,6 +94,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error)
             o.modules.push_back(v);
         } else if (arg == "--log") {
             if (!value(o.log))
+                return false;
+        } else if (arg == "--home") {
+            if (!value(o.home))
                 return false;
         } else if (arg == "--log-level") {
             if (!value(v))
@@ -185,6 +192,8 @@ int SceneHostMain(int argc, char** argv, std::ostream& out, std::ostream& err)
     }
 
     Interface* ip = GetCOREInterface();
+    if (!opt.home.empty())
+        ip->SetDirRoot(opt.home);
     ClassDirectory& directory = GetClassDirectory();
     RegisterHostObjectClasses(directory);
     Interface::RegisterSceneClasses(directory);

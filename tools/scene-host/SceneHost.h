@@ -9,6 +9,10 @@
 //                           of the program)
 //          --log FILE       the host log (default: scene-host.log in the
 //                           host's temporary folder)
+//          --home DIR       the root of the host's folders (plug-in settings,
+//                           scenes, temporary files); default
+//                           $CARROW_HOST_HOME, else carrow-host in the
+//                           system's temporary folder
 //          --log-level N    log lines echoed to standard error: 0 none,
 //                           1 errors, 2 and warnings (default), 3 and
 //                           information, 4 and debug

@@ -212,6 +212,17 @@ bool ScriptRunner::RunCommand(const std::string& line, std::string& result, std:
         GetClassDirectory().ResetAllClassParams(TRUE);
         return true;
     }
+    if (Is(verb, "new")) {
+        int mode = NEW_ALL;
+        if (args == 1 && Is(words[1].text, "objects"))
+            mode = NEW_KEEP_OBJECTS;
+        else if (args == 1 && Is(words[1].text, "hierarchy"))
+            mode = NEW_KEEP_HIERARCHY;
+        else if (args > 1 || (args == 1 && !Is(words[1].text, "all")))
+            return usage("new [all|objects|hierarchy]");
+        ip->NewScene(mode);
+        return true;
+    }
     if (Is(verb, "undo") || Is(verb, "redo")) {
         const bool undo = Is(verb, "undo");
         int count = 1;

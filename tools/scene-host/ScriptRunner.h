@@ -4,7 +4,10 @@
 // "CarrowMgr.Reload 1 translateMaterials:false", "CarrowMgr.numLinks",
 // "Iface.prop = value") or a host command:
 //
-//   save PATH | load PATH | reset      scene files and a new scene
+//   save PATH | load PATH | reset      scene files and a reset scene
+//   new [all|objects|hierarchy]        a new scene, keeping nothing, the
+//                                      objects, or the objects in their
+//                                      hierarchy
 //   undo [N] | redo [N]                the host's undo stack
 //   select [NAME ...]                  the selection (no names: none)
 //   move NAME X Y Z                    a node moved in world space (undoable)

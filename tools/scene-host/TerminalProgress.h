@@ -5,7 +5,7 @@
 // the program. Safe to use from any thread.
 #pragma once
 
-#include "host/Interface.h"
+#include "host/ProgressDisplay.h"
 
 #include <atomic>
 #include <cstdio>

@@ -74,6 +74,7 @@ TEST_F(SceneHostReport, FacesNamingMissingVerticesAreLeftOut)
 TEST_F(SceneHostReport, JsonEscapesNamesAndObjKeepsNamesOnOneLine)
 {
     AddTriangle("say \"hi\"\n\tthere\x01", false);
+    AddTriangle("caf\xc3\xa9 \xff\xc3", false);
     auto* shape = new LinearShape();
     PolyLine& line = shape->GetShape().NewLine();
     line.Append(PolyPt(Point3(0, 0, 0)));
@@ -84,7 +85,8 @@ TEST_F(SceneHostReport, JsonEscapesNamesAndObjKeepsNamesOnOneLine)
     std::ostringstream json;
     WriteSceneJson(BuildSceneReport(), json);
     EXPECT_NE(json.str().find(R"("name": "say \"hi\"\n\tthere\u0001")"), std::string::npos) << json.str();
-    EXPECT_NE(json.str().find(R"("totals": {"nodes": 2, "vertices": 5, "faces": 1, "splines": 1})"),
+    EXPECT_NE(json.str().find("\"name\": \"caf\xc3\xa9 \\ufffd\\ufffd\""), std::string::npos) << json.str();
+    EXPECT_NE(json.str().find(R"("totals": {"nodes": 3, "vertices": 8, "faces": 2, "splines": 1})"),
               std::string::npos)
         << json.str();
 
@@ -93,13 +95,13 @@ TEST_F(SceneHostReport, JsonEscapesNamesAndObjKeepsNamesOnOneLine)
     std::filesystem::create_directories(dir);
     ObjExportResult res = WriteSceneObj((dir / "names.obj").string());
     ASSERT_TRUE(res.ok) << res.error;
-    EXPECT_EQ(res.vertices, 5);
-    EXPECT_EQ(res.faces, 1);
+    EXPECT_EQ(res.vertices, 8);
+    EXPECT_EQ(res.faces, 2);
     EXPECT_EQ(res.lines, 1);
     const std::string obj = ReadFile(dir / "names.obj");
     EXPECT_NE(obj.find("o say_\"hi\"__there\x01\n"), std::string::npos) << obj;
     EXPECT_NE(obj.find("o open_line\n"), std::string::npos) << obj;
-    EXPECT_NE(obj.find("l 4 5\n"), std::string::npos) << obj;
+    EXPECT_NE(obj.find("l 7 8\n"), std::string::npos) << obj;
 
     EXPECT_FALSE(WriteSceneObj((dir / "no-such-folder" / "x.obj").string()).ok);
 }

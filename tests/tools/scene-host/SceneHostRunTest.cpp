@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -51,27 +52,35 @@ protected:
 
     // Runs the program with args, the module and the log given; output goes
     // to files so that nothing is lost however much is written.
-    HostRun Run(std::vector<std::string> args, const std::string& module = TEST_MODULE)
+    HostRun Run(std::vector<std::string> args, const std::string& module = TEST_MODULE, bool withLog = true)
     {
-        args.insert(args.end(), {"--module", module, "--log", Path("host.log")});
+        args.insert(args.end(), {"--module", module});
+        if (withLog)
+            args.insert(args.end(), {"--log", Path("host.log")});
         const std::string outPath = Path("stdout.txt");
         const std::string errPath = Path("stderr.txt");
+        // Everything the child needs is made before the fork: only plain
+        // system calls run between fork and exec.
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(SCENE_HOST_EXE));
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        // The host's folders go under the test's own folder.
+        std::string home = "CARROW_HOST_HOME=" + (m_dir / "home").string();
+        std::vector<char*> envp;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "CARROW_HOST_HOME=", 17) != 0)
+                envp.push_back(*e);
+        envp.push_back(home.data());
+        envp.push_back(nullptr);
         pid_t pid = fork();
         if (pid == 0) {
             int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-            dup2(err, 2);
-            if (chdir(m_dir.c_str()) != 0)
+            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(m_dir.c_str()) != 0)
                 _exit(126);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(SCENE_HOST_EXE));
-            for (std::string& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            // The host's folders go under the test's own folder.
-            setenv("CARROW_HOST_HOME", (m_dir / "home").c_str(), 1);
-            execv(SCENE_HOST_EXE, argv.data());
+            execve(SCENE_HOST_EXE, argv.data(), envp.data());
             _exit(127);
         }
         HostRun run;
@@ -80,6 +89,9 @@ protected:
         run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
         run.out = ReadFile(outPath);
         run.err = ReadFile(errPath);
+        // In the sanitizer build a fault of the program ends it with the
+        // same status as a failed script; its report tells them apart.
+        EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
         return run;
     }
 
@@ -320,11 +332,13 @@ TEST_F(SceneHostRun, MoveAndSelectionWorkOnNodesAndUndoRestoresTheMove)
                             "print json undone.json\n"
                             "redo\n"
                             "print json redone.json\n"
+                            "new objects\n"
+                            "print json kept.json\n"
                             "select nobody\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("2 selected"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("undone: Move"), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find("script.txt:10: error: no node named nobody"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("script.txt:12: error: no node named nobody"), std::string::npos) << run.err;
     const std::string start = ReadFile(Path("start.json"));
     const std::string moved = ReadFile(Path("moved.json"));
     EXPECT_NE(start, moved);
@@ -332,6 +346,12 @@ TEST_F(SceneHostRun, MoveAndSelectionWorkOnNodesAndUndoRestoresTheMove)
     EXPECT_NE(moved.find("[1, 2, 3]]"), std::string::npos) << moved;
     EXPECT_EQ(ReadFile(Path("undone.json")), start);
     EXPECT_EQ(ReadFile(Path("redone.json")), moved);
+    // A new scene that keeps the objects puts every node under the root.
+    const std::string kept = ReadFile(Path("kept.json"));
+    EXPECT_EQ(JsonTotals(kept).nodes, 3);
+    // Top-level nodes are indented by six blanks, children deeper.
+    EXPECT_NE(kept.find("\n      \"name\": \"site_marker\""), std::string::npos) << kept;
+    EXPECT_NE(moved.find("\n          \"name\": \"site_marker\""), std::string::npos) << moved;
 }
 
 TEST_F(SceneHostRun, AttachShortcutRunsTheSameCalls)
@@ -378,4 +398,12 @@ TEST_F(SceneHostRun, WaitShowsWhatOtherThreadsDid)
     ASSERT_NE(box, std::string::npos) << run.out;
     EXPECT_LT(box, run.out.find("> echo done"));
     EXPECT_NE(run.err.find("info: TestModule: from a watch thread"), std::string::npos) << run.err;
+}
+
+TEST_F(SceneHostRun, HostFoldersAndTheDefaultLogLieUnderTheHome)
+{
+    WriteFile(Path("script.txt"), "echo hi\n");
+    HostRun run = Run({"run", Path("script.txt"), "--home", Path("elsewhere")}, TEST_MODULE, false);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(ReadFile(Path("elsewhere/temp/scene-host.log")).find("TestModule: LibInitialize"), std::string::npos);
 }
