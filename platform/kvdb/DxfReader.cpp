@@ -2010,10 +2010,43 @@ bool DxfReader::readEntity(KvDbBlockTableRecord* owner)
     return placeEntity(std::move(e), owner, t);
 }
 
-void DxfReader::closeComplex()
+// Meshes announce their sizes: a polygon mesh has m x n vertices, and
+// every index of a polyface face names one of the vertices read before it.
+bool DxfReader::closeComplex()
 {
+    KvDbComplexEntity* c = m_openComplex;
     m_openComplex = nullptr;
     m_openInsert = nullptr;
+    if (!c)
+        return true;
+    if (auto* mesh = KvDbPolygonMesh::cast(c)) {
+        // Vertices made by smoothing the surface (flag 8) come on top of the m x n frame.
+        std::uint64_t expected = static_cast<std::uint64_t>(std::max(0, mesh->m_mCount)) *
+                                 static_cast<std::uint64_t>(std::max(0, mesh->m_nCount));
+        std::uint64_t frame = 0;
+        for (KvDbObjectId id : c->m_vertices)
+            if (!(static_cast<KvDbVertex*>(KvDbObjectIdAccess::get(id))->m_flags & 8))
+                ++frame;
+        if (expected != frame)
+            return fail(Kv::eDxfCountMismatch, c->m_line,
+                        "the polygon mesh announces " + std::to_string(mesh->m_mCount) + " x " +
+                            std::to_string(mesh->m_nCount) + " vertices but holds " + std::to_string(frame));
+    } else if (KvDbPolyFaceMesh::cast(c)) {
+        long vertices = 0;
+        for (KvDbObjectId id : c->m_vertices) {
+            auto* v = static_cast<KvDbVertex*>(KvDbObjectIdAccess::get(id));
+            if (!v->isFaceRecord()) {
+                ++vertices;
+                continue;
+            }
+            for (int k = 0; k < 4; ++k)
+                if (std::abs(static_cast<long>(v->m_face[k])) > vertices)
+                    return fail(Kv::eDxfCountMismatch, v->m_line,
+                                "a face of the polyface mesh names vertex " + std::to_string(v->m_face[k]) +
+                                    " of " + std::to_string(vertices));
+        }
+    }
+    return true;
 }
 
 bool DxfReader::placeEntity(std::unique_ptr<KvDbEntity> ent, KvDbBlockTableRecord* owner, std::string_view type)
@@ -2051,10 +2084,10 @@ bool DxfReader::placeEntity(std::unique_ptr<KvDbEntity> ent, KvDbBlockTableRecor
         } else {
             return fail(Kv::eDxfSyntaxError, m_recLine, "an end of sequence without a polyline or block reference");
         }
-        closeComplex();
-        return true;
+        return closeComplex();
     }
-    closeComplex();
+    if (!closeComplex())
+        return false;
     KvDbBlockTableRecord* target = owner;
     if (m_paperSpace && owner == m_openOwner) {
         // The entity section holds model space and the active paper space.
@@ -2269,7 +2302,8 @@ bool DxfReader::readBlocks()
         if (isType("BLOCK")) {
             if (current)
                 return fail(Kv::eDxfSyntaxError, m_recLine, "a block definition starts inside another");
-            closeComplex();
+            if (!closeComplex())
+                return false;
             std::string_view name, altName;
             int flags = 0;
             KvGePoint3d base;
@@ -2318,7 +2352,8 @@ bool DxfReader::readBlocks()
                 }
             if (static_cast<std::uint64_t>(h) > m_maxHandle)
                 m_maxHandle = static_cast<std::uint64_t>(h);
-            closeComplex();
+            if (!closeComplex())
+                return false;
             current = nullptr;
             continue;
         }
@@ -2336,10 +2371,8 @@ bool DxfReader::readEntities()
     KvDbBlockTableRecord* model = blockRecord("*Model_Space", true, m_recLine);
     m_openOwner = model;
     while (readRecord()) {
-        if (isType("ENDSEC")) {
-            closeComplex();
-            return true;
-        }
+        if (isType("ENDSEC"))
+            return closeComplex();
         if (!readEntity(model))
             return false;
     }
@@ -2537,7 +2570,8 @@ KvDb::XrefStatus DxfReader::xrefFileStatus(const std::u16string& path) const
 
 bool DxfReader::finish()
 {
-    closeComplex();
+    if (!closeComplex())
+        return false;
     // What every drawing has, even when the file leaves it out.
     KvDbBlockTableRecord* model = blockRecord("*Model_Space", true, 0);
     KvDbBlockTableRecord* paper = blockRecord("*Paper_Space", true, 0);

@@ -76,7 +76,7 @@ private:
     KvDbSymbolTable* tableFor(std::string_view tableName, bool create);
     bool readEntity(KvDbBlockTableRecord* owner);
     bool placeEntity(std::unique_ptr<KvDbEntity> ent, KvDbBlockTableRecord* owner, std::string_view type);
-    void closeComplex();
+    bool closeComplex();
     bool readObject();
     bool finish();
     KvDb::XrefStatus xrefFileStatus(const std::u16string& path) const;
