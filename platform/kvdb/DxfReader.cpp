@@ -439,13 +439,13 @@ bool DxfReader::commonEntityGroup(KvDbEntity* e, Cursor& c, bool& handled)
     }
 }
 
-// Generic post-processing: nothing to do.
+// After the groups: nothing more to do for most kinds.
 template <class T> bool DxfReader::post(T*)
 {
     return true;
 }
 
-template <class T> bool DxfReader::spec(T*, Cursor&, std::string_view)
+template <class T> bool DxfReader::kindGroup(T*, Cursor&, std::string_view)
 {
     return true; // kinds without groups of their own
 }
@@ -459,10 +459,10 @@ double toRadians(double degrees)
 
 } // namespace
 
-#define SPEC(T) template <> bool DxfReader::spec<T>(T * e, Cursor & c, [[maybe_unused]] std::string_view sub)
+#define KIND(T) template <> bool DxfReader::kindGroup<T>(T * e, Cursor & c, [[maybe_unused]] std::string_view sub)
 #define POST(T) template <> bool DxfReader::post<T>(T * e)
 
-SPEC(KvDbLine)
+KIND(KvDbLine)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -474,7 +474,7 @@ SPEC(KvDbLine)
     return true;
 }
 
-SPEC(KvDbCircle)
+KIND(KvDbCircle)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -492,7 +492,7 @@ POST(KvDbCircle)
     return true;
 }
 
-SPEC(KvDbArc)
+KIND(KvDbArc)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -512,7 +512,7 @@ POST(KvDbArc)
     return true;
 }
 
-SPEC(KvDbEllipse)
+KIND(KvDbEllipse)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -526,7 +526,7 @@ SPEC(KvDbEllipse)
     return true;
 }
 
-SPEC(KvDbSpline)
+KIND(KvDbSpline)
 {
     const DxfGroup& g = c.cur();
     double d = 0.0;
@@ -576,7 +576,7 @@ POST(KvDbSpline)
     return true;
 }
 
-SPEC(KvDbPolyline)
+KIND(KvDbPolyline)
 {
     const DxfGroup& g = c.cur();
     auto last = [&]() -> KvDbPolyline::Vertex* {
@@ -626,7 +626,7 @@ bool DxfReader::complexSpec(KvDbComplexEntity* e, Cursor& c, std::string_view)
     return true;
 }
 
-SPEC(KvDb2dPolyline)
+KIND(KvDb2dPolyline)
 {
     const DxfGroup& g = c.cur();
     KvGePoint3d p;
@@ -641,12 +641,12 @@ SPEC(KvDb2dPolyline)
     return complexSpec(e, c, sub);
 }
 
-SPEC(KvDb3dPolyline)
+KIND(KvDb3dPolyline)
 {
     return complexSpec(e, c, sub);
 }
 
-SPEC(KvDbPolygonMesh)
+KIND(KvDbPolygonMesh)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -659,7 +659,7 @@ SPEC(KvDbPolygonMesh)
     return complexSpec(e, c, sub);
 }
 
-SPEC(KvDbPolyFaceMesh)
+KIND(KvDbPolyFaceMesh)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -669,7 +669,7 @@ SPEC(KvDbPolyFaceMesh)
     return complexSpec(e, c, sub);
 }
 
-SPEC(KvDbVertex)
+KIND(KvDbVertex)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -684,7 +684,7 @@ SPEC(KvDbVertex)
     return true;
 }
 
-SPEC(KvDbPoint)
+KIND(KvDbPoint)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -696,7 +696,7 @@ SPEC(KvDbPoint)
     return true;
 }
 
-SPEC(KvDbTrace)
+KIND(KvDbTrace)
 {
     const DxfGroup& g = c.cur();
     if (g.code >= 10 && g.code <= 13)
@@ -714,7 +714,7 @@ POST(KvDbTrace)
     return true;
 }
 
-SPEC(KvDbSolid)
+KIND(KvDbSolid)
 {
     const DxfGroup& g = c.cur();
     if (g.code >= 10 && g.code <= 13)
@@ -732,7 +732,7 @@ POST(KvDbSolid)
     return true;
 }
 
-SPEC(KvDbFace)
+KIND(KvDbFace)
 {
     const DxfGroup& g = c.cur();
     if (g.code >= 10 && g.code <= 13)
@@ -741,7 +741,7 @@ SPEC(KvDbFace)
     return true;
 }
 
-SPEC(KvDbShape)
+KIND(KvDbShape)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -786,7 +786,7 @@ POST(KvDbShape)
     case 210: return readPoint(c, e->m_normal);                                                    \
     }
 
-SPEC(KvDbText)
+KIND(KvDbText)
 {
     if (m_embedded)
         return true;
@@ -794,7 +794,7 @@ SPEC(KvDbText)
     return true;
 }
 
-SPEC(KvDbAttribute)
+KIND(KvDbAttribute)
 {
     if (m_embedded)
         return true;
@@ -806,7 +806,7 @@ SPEC(KvDbAttribute)
     return true;
 }
 
-SPEC(KvDbAttributeDefinition)
+KIND(KvDbAttributeDefinition)
 {
     if (m_embedded)
         return true;
@@ -837,7 +837,7 @@ POST(KvDbAttributeDefinition)
     return post<KvDbText>(e);
 }
 
-SPEC(KvDbMText)
+KIND(KvDbMText)
 {
     if (m_embedded)
         return true;
@@ -873,7 +873,7 @@ POST(KvDbMText)
     return true;
 }
 
-SPEC(KvDbBlockReference)
+KIND(KvDbBlockReference)
 {
     if (m_embedded)
         return true;
@@ -890,7 +890,7 @@ SPEC(KvDbBlockReference)
     return true;
 }
 
-SPEC(KvDbMInsertBlock)
+KIND(KvDbMInsertBlock)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -899,7 +899,7 @@ SPEC(KvDbMInsertBlock)
     case 44: return real(g, e->m_columnSpacing);
     case 45: return real(g, e->m_rowSpacing);
     }
-    return spec<KvDbBlockReference>(e, c, sub);
+    return kindGroup<KvDbBlockReference>(e, c, sub);
 }
 
 POST(KvDbBlockReference)
@@ -916,7 +916,7 @@ POST(KvDbMInsertBlock)
     return post<KvDbBlockReference>(e);
 }
 
-SPEC(KvDbDimension)
+KIND(KvDbDimension)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -943,7 +943,7 @@ POST(KvDbDimension)
     return true;
 }
 
-SPEC(KvDbLeader)
+KIND(KvDbLeader)
 {
     const DxfGroup& g = c.cur();
     KvGePoint3d p;
@@ -968,7 +968,7 @@ POST(KvDbLeader)
     return true;
 }
 
-SPEC(KvDbFcf)
+KIND(KvDbFcf)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -980,7 +980,7 @@ SPEC(KvDbFcf)
     return true;
 }
 
-SPEC(KvDbRay)
+KIND(KvDbRay)
 {
     switch (c.cur().code) {
     case 10: return readPoint(c, e->m_base);
@@ -989,7 +989,7 @@ SPEC(KvDbRay)
     return true;
 }
 
-SPEC(KvDbXline)
+KIND(KvDbXline)
 {
     switch (c.cur().code) {
     case 10: return readPoint(c, e->m_base);
@@ -998,7 +998,7 @@ SPEC(KvDbXline)
     return true;
 }
 
-SPEC(KvDbOle2Frame)
+KIND(KvDbOle2Frame)
 {
     switch (c.cur().code) {
     case 10: return readPoint(c, e->m_upperLeft);
@@ -1007,7 +1007,7 @@ SPEC(KvDbOle2Frame)
     return true;
 }
 
-SPEC(KvDbViewport)
+KIND(KvDbViewport)
 {
     const DxfGroup& g = c.cur();
     if (sub != "AcDbViewport")
@@ -1021,7 +1021,7 @@ SPEC(KvDbViewport)
     return true;
 }
 
-SPEC(KvDbRasterImage)
+KIND(KvDbRasterImage)
 {
     const DxfGroup& g = c.cur();
     KvGePoint2d p;
@@ -1038,7 +1038,7 @@ SPEC(KvDbRasterImage)
     return true;
 }
 
-SPEC(KvDbLight)
+KIND(KvDbLight)
 {
     const DxfGroup& g = c.cur();
     std::int64_t v = 0;
@@ -1074,22 +1074,22 @@ bool DxfReader::modelerSpec(KvDbModelerEntity* e, Cursor& c, std::string_view su
     return true;
 }
 
-SPEC(KvDb3dSolid)
+KIND(KvDb3dSolid)
 {
     return modelerSpec(e, c, sub);
 }
 
-SPEC(KvDbBody)
+KIND(KvDbBody)
 {
     return modelerSpec(e, c, sub);
 }
 
-SPEC(KvDbRegion)
+KIND(KvDbRegion)
 {
     return modelerSpec(e, c, sub);
 }
 
-SPEC(KvDbSubDMesh)
+KIND(KvDbSubDMesh)
 {
     const DxfGroup& g = c.cur();
     std::size_t n = 0;
@@ -1349,7 +1349,7 @@ bool DxfReader::hatchPattern(KvDbHatch* e, Cursor& c)
     return true;
 }
 
-SPEC(KvDbHatch)
+KIND(KvDbHatch)
 {
     const DxfGroup& g = c.cur();
     std::int64_t v = 0;
@@ -1386,7 +1386,7 @@ SPEC(KvDbHatch)
 
 // Symbol-table records.
 
-SPEC(KvDbSymbolTableRecord)
+KIND(KvDbSymbolTableRecord)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -1396,7 +1396,7 @@ SPEC(KvDbSymbolTableRecord)
     return true;
 }
 
-SPEC(KvDbLayerTableRecord)
+KIND(KvDbLayerTableRecord)
 {
     const DxfGroup& g = c.cur();
     std::int64_t v = 0;
@@ -1418,10 +1418,10 @@ SPEC(KvDbLayerTableRecord)
     case 370: if (!integer(g, v)) return false; e->m_lineWeight = static_cast<std::int16_t>(v); return true;
     case 347: if (!handleOf(g, h)) return false; fix(e->m_material, h, g.line); return true;
     }
-    return spec<KvDbSymbolTableRecord>(e, c, sub);
+    return kindGroup<KvDbSymbolTableRecord>(e, c, sub);
 }
 
-SPEC(KvDbLinetypeTableRecord)
+KIND(KvDbLinetypeTableRecord)
 {
     const DxfGroup& g = c.cur();
     double d = 0;
@@ -1430,10 +1430,10 @@ SPEC(KvDbLinetypeTableRecord)
     case 40: return real(g, e->m_length);
     case 49: if (!real(g, d)) return false; e->m_dashes.push_back(d); return true;
     }
-    return spec<KvDbSymbolTableRecord>(e, c, sub);
+    return kindGroup<KvDbSymbolTableRecord>(e, c, sub);
 }
 
-SPEC(KvDbTextStyleTableRecord)
+KIND(KvDbTextStyleTableRecord)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -1445,20 +1445,20 @@ SPEC(KvDbTextStyleTableRecord)
     case 3: e->m_font = text(g); return true;
     case 4: e->m_bigFont = text(g); return true;
     }
-    return spec<KvDbSymbolTableRecord>(e, c, sub);
+    return kindGroup<KvDbSymbolTableRecord>(e, c, sub);
 }
 
-SPEC(KvDbUCSTableRecord)
+KIND(KvDbUCSTableRecord)
 {
     switch (c.cur().code) {
     case 10: return readPoint(c, e->m_origin);
     case 11: return readPoint(c, e->m_xAxis);
     case 12: return readPoint(c, e->m_yAxis);
     }
-    return spec<KvDbSymbolTableRecord>(e, c, sub);
+    return kindGroup<KvDbSymbolTableRecord>(e, c, sub);
 }
 
-SPEC(KvDbViewTableRecord)
+KIND(KvDbViewTableRecord)
 {
     const DxfGroup& g = c.cur();
     std::uint64_t h = 0;
@@ -1475,10 +1475,10 @@ SPEC(KvDbViewTableRecord)
     case 71: return int32(g, e->m_viewMode);
     case 361: if (!handleOf(g, h)) return false; fix(e->m_sun, h, g.line); return true;
     }
-    return spec<KvDbSymbolTableRecord>(e, c, sub);
+    return kindGroup<KvDbSymbolTableRecord>(e, c, sub);
 }
 
-SPEC(KvDbViewportTableRecord)
+KIND(KvDbViewportTableRecord)
 {
     const DxfGroup& g = c.cur();
     std::uint64_t h = 0;
@@ -1497,7 +1497,7 @@ SPEC(KvDbViewportTableRecord)
     case 71: return int32(g, e->m_viewMode);
     case 361: if (!handleOf(g, h)) return false; fix(e->m_sun, h, g.line); return true;
     }
-    return spec<KvDbSymbolTableRecord>(e, c, sub);
+    return kindGroup<KvDbSymbolTableRecord>(e, c, sub);
 }
 
 POST(KvDbViewportTableRecord)
@@ -1506,17 +1506,17 @@ POST(KvDbViewportTableRecord)
     return true;
 }
 
-SPEC(KvDbRegAppTableRecord)
+KIND(KvDbRegAppTableRecord)
 {
-    return spec<KvDbSymbolTableRecord>(e, c, sub);
+    return kindGroup<KvDbSymbolTableRecord>(e, c, sub);
 }
 
-SPEC(KvDbDimStyleTableRecord)
+KIND(KvDbDimStyleTableRecord)
 {
-    return spec<KvDbSymbolTableRecord>(e, c, sub);
+    return kindGroup<KvDbSymbolTableRecord>(e, c, sub);
 }
 
-SPEC(KvDbBlockTableRecord)
+KIND(KvDbBlockTableRecord)
 {
     const DxfGroup& g = c.cur();
     std::uint64_t h = 0;
@@ -1530,7 +1530,7 @@ SPEC(KvDbBlockTableRecord)
 
 // Objects.
 
-SPEC(KvDbDictionary)
+KIND(KvDbDictionary)
 {
     const DxfGroup& g = c.cur();
     std::int64_t v = 0;
@@ -1581,7 +1581,7 @@ POST(KvDbDictionary)
     return true;
 }
 
-SPEC(KvDbLayout)
+KIND(KvDbLayout)
 {
     const DxfGroup& g = c.cur();
     std::uint64_t h = 0;
@@ -1595,7 +1595,7 @@ SPEC(KvDbLayout)
     return true;
 }
 
-SPEC(KvDbSun)
+KIND(KvDbSun)
 {
     const DxfGroup& g = c.cur();
     std::int64_t v = 0;
@@ -1632,7 +1632,7 @@ constexpr MapCodes kRefractionMap{146, 273, 9, 274, 275, 276, 147};
 
 } // namespace
 
-SPEC(KvDbMaterial)
+KIND(KvDbMaterial)
 {
     const DxfGroup& g = c.cur();
     std::int64_t v = 0;
@@ -1729,7 +1729,7 @@ bool DxfReader::rawSpec(Cursor& c, std::uint32_t& begin, std::uint32_t& count, b
     return true;
 }
 
-SPEC(KvDbXrecord)
+KIND(KvDbXrecord)
 {
     if (sub != "AcDbXrecord" && !sub.empty())
         return true;
@@ -1742,12 +1742,12 @@ SPEC(KvDbXrecord)
     return rawSpec(c, e->m_dataBegin, e->m_dataCount, false);
 }
 
-SPEC(KvDbProxyObject)
+KIND(KvDbProxyObject)
 {
     return rawSpec(c, e->m_rawBegin, e->m_rawCount);
 }
 
-SPEC(KvDbProxyEntity)
+KIND(KvDbProxyEntity)
 {
     return rawSpec(c, e->m_rawBegin, e->m_rawCount);
 }
@@ -1896,7 +1896,7 @@ template <class T> bool DxfReader::fillObject(T* obj, bool)
                 }
             }
         }
-        if (!spec(obj, c, sub))
+        if (!kindGroup(obj, c, sub))
             return false;
     }
     return post(obj);
@@ -2805,4 +2805,15 @@ Kv::ErrorStatus DxfReader::read()
         m_message = "out of memory while reading";
         return m_status;
     }
+}
+
+Kv::ErrorStatus DxfReader::readEmptyDrawing(KvDbDatabase& db)
+{
+    // What a new drawing holds: the header values of a current drawing, and
+    // what finish() adds to every drawing (tables, spaces, layer "0" and the
+    // dictionary of named objects).
+    static const char kEmpty[] = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1032\n9\n$DWGCODEPAGE\n3\nANSI_1252\n"
+                                 "0\nENDSEC\n0\nEOF\n";
+    DxfReader reader(db, kEmpty, sizeof kEmpty - 1);
+    return reader.read();
 }

@@ -39,6 +39,8 @@ public:
 
     // Reads the whole file; on failure message() names the place.
     Kv::ErrorStatus read();
+    // Fills a database with a new, empty drawing.
+    static Kv::ErrorStatus readEmptyDrawing(KvDbDatabase& db);
     const std::string& message() const { return m_message; }
 
     struct Cursor;
@@ -104,9 +106,9 @@ private:
 
     template <class T> T* adopt(std::unique_ptr<T> obj);
     // Fills an object from the current record: the shared groups here, the
-    // groups of its own kind in spec (one specialisation per kind).
+    // groups of its own kind in kindGroup (one specialisation per kind).
     template <class T> bool fillObject(T* obj, bool entity);
-    template <class T> bool spec(T* obj, Cursor& c, std::string_view subclass);
+    template <class T> bool kindGroup(T* obj, Cursor& c, std::string_view subclass);
     template <class T> bool readPoint(Cursor& c, T& point);
     template <class T> bool post(T* obj);
     template <class T> bool buildEntity(std::unique_ptr<KvDbEntity>& out);

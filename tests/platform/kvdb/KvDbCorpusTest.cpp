@@ -91,7 +91,8 @@ TEST(KvDbCorpus, ModelSpaceCensus)
           {"0", 2}}},
         {"ezdxf-integration/POLI-ALL210_12.DXF", "AC1009", 31, {{"KvDb2dPolyline", 30}, {"KvDbFace", 1}},
          {{"T-2DPLINE-ALL", 30}, {"0", 1}}},
-        {"dxf-parser/polylines.dxf", "AC1032", 12, {{"KvDb3dPolyline", 12}}, {{"LaserWeb", 12}}},
+        // No header: the version is not named.
+        {"dxf-parser/polylines.dxf", "", 12, {{"KvDb3dPolyline", 12}}, {{"LaserWeb", 12}}},
         {"ezdxf-integration/Leica_Disto_S910.dxf", "AC1009", 32,
          {{"KvDbLine", 10}, {"KvDbPoint", 11}, {"KvDbText", 11}},
          {{"LEICA_DISTO_3D", 10}, {"LEICA_DISTO_POINT_ENTITY", 11}, {"LEICA_DISTO_ID", 11}}},
