@@ -163,10 +163,8 @@ bool DxfReader::readRecord()
     return true;
 }
 
-bool DxfReader::real(const DxfGroup& g, double& out)
+bool DxfReader::badReal(const DxfGroup& g)
 {
-    if (dxfGroupReal(g, out))
-        return true;
     return fail(Kv::eDxfBadNumber, g.line,
                 "group code " + std::to_string(g.code) + " holds \"" + std::string(g.text.substr(0, 40)) +
                     "\", which is not a number");

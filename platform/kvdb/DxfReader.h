@@ -98,7 +98,8 @@ private:
     bool handleOf(const DxfGroup& g, std::uint64_t& h);
 
     // Typed values of a group; false (with the read failed) on a bad number.
-    bool real(const DxfGroup& g, double& out);
+    bool real(const DxfGroup& g, double& out) { return dxfGroupReal(g, out) || badReal(g); }
+    bool badReal(const DxfGroup& g);
     bool integer(const DxfGroup& g, std::int64_t& out);
     bool int32(const DxfGroup& g, int& out);
     bool count(const DxfGroup& g, std::size_t& out, std::size_t limit);
