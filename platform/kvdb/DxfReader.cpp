@@ -29,9 +29,10 @@ struct DxfReader::Cursor {
 
 namespace {
 
-// No real drawing comes near these; they bound what a hostile count can make
-// the reader attempt before the data runs out anyway.
-constexpr std::size_t kMaxItems = 100'000'000;
+// No real drawing comes near this: a record of more groups is refused, so
+// that one hostile record cannot make the reader hold more than a few
+// hundred megabytes of groups.
+constexpr std::size_t kMaxRecordGroups = 8'000'000;
 
 std::string_view trimmed(std::string_view s)
 {
@@ -153,7 +154,7 @@ bool DxfReader::readRecord()
         }
         if (g.code == 999)
             continue;
-        if (m_rec.size() >= kMaxItems)
+        if (m_rec.size() >= kMaxRecordGroups)
             return fail(Kv::eDxfLimitExceeded, m_recLine, "a record holds more groups than the reader accepts");
         m_rec.push_back(g);
     }

@@ -341,3 +341,32 @@ TEST(KvDbCorpus, OwnFixtures)
     EXPECT_EQ(mesh->numOfFaces(), 1);
     mesh->close();
 }
+
+TEST(KvDbCorpus, ProxiesKeepTheirClassAndGraphics)
+{
+    // MULTILEADER 15, ACAD_TABLE 2 and WIPEOUT 1 carry stored graphics; MLINE 3 and PDFUNDERLAY 1 carry none.
+    Kv::ErrorStatus es;
+    auto db = readFile(corpus("versions-and-blocks/sample_AC1032_ascii.dxf"), es);
+    ASSERT_EQ(es, Kv::eOk);
+    KvDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(kvdbOpenObject(ms, db->modelSpaceId()), Kv::eOk);
+    std::map<std::string, int> byClass;
+    int full = 0, none = 0;
+    for (KvDbObjectId id : ms->entityIds()) {
+        KvDbProxyEntity* p = nullptr;
+        if (kvdbOpenObject(p, id) != Kv::eOk)
+            continue;
+        EXPECT_TRUE(p->isAProxy());
+        ++byClass[u8(p->originalClassName())];
+        if (p->proxyGraphicsType() == KvDbProxyEntity::kFullGraphics)
+            ++full;
+        else if (p->proxyGraphicsType() == KvDbProxyEntity::kNoMetafile)
+            ++none;
+        p->close();
+    }
+    ms->close();
+    EXPECT_EQ(byClass["AcDbMLeader"], 15);
+    EXPECT_EQ(byClass["AcDbTable"], 2);
+    EXPECT_EQ(full, 18);
+    EXPECT_EQ(none, 4);
+}
