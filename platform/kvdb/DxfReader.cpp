@@ -766,8 +766,6 @@ POST(KvDbShape)
 // attributes the vertical alignment is group 74 (73 is a field length).
 #define TEXT_COMMON(verticalCode)                                                                  \
     const DxfGroup& g = c.cur();                                                                   \
-    if (sub == "embedded")                                                                         \
-        return true;                                                                               \
     switch (g.code) {                                                                              \
     case 101: m_embedded = true; return true;                                                      \
     case 10: return readPoint(c, e->m_position);                                                   \

@@ -143,8 +143,6 @@ private:
     std::vector<LateFixup> m_lateFixups;
     std::unordered_map<std::string, KvDbBlockTableRecord*> m_blocks;
     std::unordered_map<std::string, KvDbObjectId> m_layers;
-    std::string m_lastLayerName;
-    KvDbObjectId m_lastLayer;
     std::unordered_map<std::string, std::size_t> m_classByDxfName;
     std::unordered_map<std::string_view, int> m_instanceCounts;
     std::unordered_map<std::string_view, KvDbObjectId> m_layerByText;
