@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 inline HINSTANCE SettingsTestModule()
@@ -201,7 +202,7 @@ private:
 // Closing a chunk with the id failCloseId fails.
 class MemLoad : public ILoad {
 public:
-    explicit MemLoad(const Chunk& top) { m_stack.push_back(Frame{&top, 0, 0}); }
+    explicit MemLoad(Chunk top) : m_top(std::move(top)) { m_stack.push_back(Frame{&m_top, 0, 0}); }
     bool obsolete = false;
     unsigned short failCloseId = 0;
 
@@ -267,6 +268,7 @@ private:
         std::size_t next;
         std::size_t pos;
     };
+    Chunk m_top;
     std::vector<Frame> m_stack;
     std::vector<std::uint8_t> m_text;
     std::vector<char16_t> m_wide;
