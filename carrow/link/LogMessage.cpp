@@ -2,18 +2,17 @@
 
 #include "host/Interface.h"
 #include "host/LogSys.h"
-#include "win/WinText.h"
+#include "link/BoundedText.h"
 
 #include <cstdarg>
 #include <string>
 
 void LogMessage(DWORD type, const char* format, ...)
 {
-    char text[512];
-    text[0] = '\0';
+    char text[kBoundedTextSize];
     va_list args;
     va_start(args, format);
-    _vsnprintf_s(text, sizeof text, _TRUNCATE, format, args);
+    FormatBounded(text, format, args);
     va_end(args);
 
     Interface* ip = GetCOREInterface();

@@ -1,10 +1,10 @@
 #include "link/MessageBoxes.h"
 
 #include "host/Interface.h"
+#include "link/BoundedText.h"
 #include "link/GetString.h"
 #include "win/WinMessageBox.h"
 #include "win/WinResources.h"
-#include "win/WinText.h"
 
 #include <cstdarg>
 #include <string>
@@ -23,11 +23,10 @@ HWND OwnerOrMain(HWND owner)
 
 void ShowMessageBox(const char* format, ...)
 {
-    char text[512];
-    text[0] = '\0';
+    char text[kBoundedTextSize];
     va_list args;
     va_start(args, format);
-    _vsnprintf_s(text, sizeof text, _TRUNCATE, format, args);
+    FormatBounded(text, format, args);
     va_end(args);
 
     char* titleBuffer = carrow_detail::NextStringBuffer();

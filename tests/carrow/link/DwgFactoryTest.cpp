@@ -285,6 +285,13 @@ private:
     Class_ID m_cid;
 };
 
+// Linked geometry answers the link-target interface.
+class LinkedTri : public TriObject {
+public:
+    void* GetInterface(ULONG id) override { return id == 0x1173f ? this : TriObject::GetInterface(id); }
+    using Animatable::GetInterface;
+};
+
 TEST_F(DwgFactoryTest, BuiltInKindsAreUpdatable)
 {
     ForgetLinkTable();
@@ -309,6 +316,12 @@ TEST_F(DwgFactoryTest, BuiltInKindsAreUpdatable)
         EXPECT_EQ(f.ObjectIsUpdatable(&object), c.updatable);
     }
     EXPECT_EQ(f.ObjectIsUpdatable(nullptr), 0);
+    auto* linked = new LinkedTri;
+    auto* plain = new TriObject;
+    EXPECT_EQ(f.ObjectIsUpdatable(linked), 1);
+    EXPECT_EQ(f.ObjectIsUpdatable(plain), 0);
+    linked->DeleteMe();
+    plain->DeleteMe();
 }
 
 TEST_F(DwgFactoryTest, PreviewOfADrawingWithoutOneDrawsNothing)

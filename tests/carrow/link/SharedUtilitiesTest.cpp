@@ -19,6 +19,14 @@
 
 namespace {
 
+std::string Repeat(const char* s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
 std::string LastLogLine()
 {
     const auto lines = GetCOREInterface()->Log()->Lines();
@@ -68,6 +76,8 @@ TEST(LogMessageTest, PrefixCutAndPercentSigns)
         {"short", "abc", "Carrow: abc"},
         {"percent kept", "C:/100%s/d%%.dxf", "Carrow: C:/100%s/d%%.dxf"},
         {"cut at 511", std::string(600, 'x'), "Carrow: " + std::string(511, 'x')},
+        {"cut inside a character", Repeat("\xE2\x82\xAC", 200), "Carrow: " + Repeat("\xE2\x82\xAC", 170)},
+        {"cut after a whole character", "x" + Repeat("\xC3\xA9", 300), "Carrow: x" + Repeat("\xC3\xA9", 255)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
