@@ -193,9 +193,8 @@ void DBManUI::Enable(bool enable)
 
 void DBManUI::Hide()
 {
-    // Only an open panel has a window to close; the window code opens it.
-    if (m_host == nullptr || m_window == nullptr)
-        return;
+    // Closing is the window code's: a panel without a window is closed
+    // already, and no window is made here.
 }
 
 bool DBManUI::IsForeground()
