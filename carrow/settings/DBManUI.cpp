@@ -108,11 +108,6 @@ std::int32_t Now32()
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(_time64(nullptr))));
 }
 
-void WriteSaveDate(const CStr& section)
-{
-    IniHelper::WriteInt(section, "SaveDate", Now32(), StdFile());
-}
-
 // The host's message box with its "do not show again" check box.
 UiBoxAnswer ZarnMsgBox(HWND parent, const char* text, const char* title, UINT type, DWORD checked)
 {
@@ -392,7 +387,7 @@ bool DBManUI::WritePreset(int formatCode, bool isDefault, const LinkSettings* se
     IniHelper::WriteString(section, "DisplayName", name, StdFile());
     IniHelper::WriteString(section, "Format", formatName, StdFile());
     IniHelper::WriteInt(section, "FormatCode", formatCode, StdFile());
-    WriteSaveDate(section);
+    StampPresetSaveDate(section);
     if (settings != nullptr) {
         settings->SaveToIni(StdFile(), section);
     } else if (LinkSettings* defaults = factory->CreateSettings()) {
@@ -422,8 +417,13 @@ bool DBManUI::CopyPreset(const CStr& section, const CStr& displayName)
     NextFreePresetSection(target);
     WritePrivateProfileSectionA(target.data(), content.data(), StdFile().data());
     IniHelper::WriteString(target, "DisplayName", displayName, StdFile());
-    WriteSaveDate(target);
+    StampPresetSaveDate(target);
     return true;
+}
+
+void DBManUI::StampPresetSaveDate(const CStr& section)
+{
+    IniHelper::WriteInt(section, "SaveDate", Now32(), StdFile());
 }
 
 void DBManUI::SetPresetDisplayName(const CStr& section, const CStr& displayName)

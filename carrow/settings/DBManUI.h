@@ -97,6 +97,10 @@ public:
     // display name and today's date; false when the source is empty.
     bool CopyPreset(const CStr& section, const CStr& displayName);
     void SetPresetDisplayName(const CStr& section, const CStr& displayName);
+    // SaveDate := now, in seconds since 1970 like every other writer of the
+    // key (an edited preset too: a tick count would sort it before presets
+    // made years earlier).
+    void StampPresetSaveDate(const CStr& section);
     // Asks over the panel window before deleting the sections of the given
     // preset list entries; negative indices (format header rows) and indices
     // past the list are skipped. False when nothing was named or No.

@@ -125,6 +125,21 @@ TEST_F(MessagesAndHistoryTest, FileHistory)
         EXPECT_EQ(after, c.after);
         EXPECT_EQ(Key("FileHistory", "File10"), "<missing>");
     }
+
+    // The Attach page's file box lists the history in order, without gaps.
+    std::filesystem::remove(IniHelper::pStdFileName());
+    Put("FileHistory", "File0", "x.dwg");
+    Put("FileHistory", "File1", "");
+    Put("FileHistory", "File3", "y.dxf");
+    HWND combo = CreateWindowExA(0, WC_COMBOBOX, "", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(combo, nullptr);
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("stale"));
+    m_panel.FillFileHistoryCombo(combo);
+    ASSERT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 2);
+    char text[64] = {};
+    SendMessageA(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "y.dxf");
+    DestroyWindow(combo);
 }
 
 }  // namespace
