@@ -15,7 +15,9 @@
 #include "win/UiScript.h"
 #include "win/Windows.h"
 
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -27,6 +29,7 @@ constexpr const char* kMessagesSection = "DontShowMeThisAgain";
 constexpr const char* kHistorySection = "FileHistory";
 constexpr int kHistorySize = 10;
 constexpr int kBindProceed = 3191;
+constexpr int kFileBox = 3182;
 constexpr DWORD kDontShowAgainTicked = 0x2;
 
 const CStr& StdFile()
@@ -513,4 +516,37 @@ void DBManUI::FillFileHistoryCombo(HWND combo)
         if (!path.isNull())
             SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.data()));
     }
+}
+
+void DBManUI::FitFileHistoryDropWidth(HWND page)
+{
+    HWND box = page != nullptr ? GetDlgItem(page, kFileBox) : nullptr;
+    if (box == nullptr)
+        return;
+    HDC dc = GetDC(box);
+    if (dc == nullptr)
+        return;
+    HGDIOBJ oldFont = nullptr;
+    if (auto font = reinterpret_cast<HGDIOBJ>(SendMessageA(box, WM_GETFONT, 0, 0)))
+        oldFont = SelectObject(dc, font);
+    int widest = 0;
+    for (int i = 0; i < kHistorySize; ++i) {
+        CStr key;
+        key.printf("File%d", i);
+        char probe[4];
+        // A key that is absent ends the list; an empty one is measured.
+        if (GetPrivateProfileStringA(kHistorySection, key.data(), "\x01", probe, sizeof(probe), StdFile().data()) == 1 &&
+            probe[0] == '\x01')
+            break;
+        const CStr path = ReadKey(kHistorySection, key.data(), 260);
+        SIZE extent{};
+        if (GetTextExtentPoint32A(dc, path.data(), path.Length(), &extent) && extent.cx > widest)
+            widest = extent.cx;
+    }
+    if (oldFont != nullptr)
+        SelectObject(dc, oldFont);
+    ReleaseDC(box, dc);
+    const int wanted = widest + 8;
+    if (static_cast<int>(SendMessageA(box, CB_GETDROPPEDWIDTH, 0, 0)) < wanted)
+        SendMessageA(box, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(wanted), 0);
 }

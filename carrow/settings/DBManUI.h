@@ -113,6 +113,9 @@ public:
     // (compared ignoring case) is dropped, at most ten are kept.
     void AddToFileHistory(const CStr& path);
     void FillFileHistoryCombo(HWND combo);
+    // When the Attach page's file box (3182) opens its list: widens the list
+    // to the widest history entry plus 8 pixels, never narrows it.
+    void FitFileHistoryDropWidth(HWND page);
 
 private:
     bool PendingFor(const CStr& fileName) const;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -140,6 +141,26 @@ TEST_F(MessagesAndHistoryTest, FileHistory)
     SendMessageA(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
     EXPECT_STREQ(text, "y.dxf");
     DestroyWindow(combo);
+
+    // Its list is widened to the widest entry, and never narrowed.
+    HWND page = CreateWindowExA(0, WC_STATIC, "", 0, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND box = CreateWindowExA(0, WC_COMBOBOX, "", WS_CHILD, 0, 0, 20, 100, page, reinterpret_cast<HMENU>(3182),
+                               nullptr, nullptr);
+    ASSERT_NE(box, nullptr);
+    Put("FileHistory", "File1", "C:/a/much/longer/path/to/a/drawing/file.dwg");
+    m_panel.FitFileHistoryDropWidth(page);
+    const auto wide = SendMessageA(box, CB_GETDROPPEDWIDTH, 0, 0);
+    Put("FileHistory", "File1", "a");
+    Put("FileHistory", "File3", nullptr);
+    m_panel.FitFileHistoryDropWidth(page);
+    EXPECT_EQ(SendMessageA(box, CB_GETDROPPEDWIDTH, 0, 0), wide);
+    HDC dc = GetDC(box);
+    SIZE extent{};
+    const char* longest = "C:/a/much/longer/path/to/a/drawing/file.dwg";
+    GetTextExtentPoint32A(dc, longest, static_cast<int>(std::strlen(longest)), &extent);
+    ReleaseDC(box, dc);
+    EXPECT_EQ(wide, extent.cx + 8);
+    DestroyWindow(page);
 }
 
 }  // namespace
