@@ -12,6 +12,7 @@
 #include "link/LogMessage.h"
 #include "settings/DwgRecordQueries.h"
 #include "settings/ExcludeLayersContent.h"
+#include "win/WinFile.h"
 
 #include <cmath>
 #include <cstdint>
@@ -254,6 +255,9 @@ IOResult DWGSettings::Load(ILoad* iload)
 
 void DWGSettings::LoadFromIni(const CStr& iniFile, const CStr& section)
 {
+    const DWORD attributes = GetFileAttributesA(iniFile.data());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return;
     LinkSettings::LoadFromIni(iniFile, section);
     const int basis = getInt(DWG_LayerNameBasis);
     if (basis < 0 || basis >= kLayerNameBasisCount)
