@@ -59,7 +59,7 @@ protected:
     void TearDown() override
     {
         UiScript::Reset();
-        GetCOREInterface()->SetMasterUnitInfo(m_oldType, m_oldScale);
+        EXPECT_TRUE(GetCOREInterface()->SetMasterUnitInfo(m_oldType, m_oldScale));
         GetCOREInterface()->SetDir(APP_PLUGCFG_DIR, m_oldDir);
         SetStringModuleHandle(nullptr);
         UnregisterModuleResources(SettingsTestModule());

@@ -264,13 +264,6 @@ TEST(KvGiDraw, FacesKeepTheirEdgeVisibility)
          "0\nVERTEX\n8\n0\n10\n1\n20\n1\n30\n0\n70\n192\n0\nVERTEX\n8\n0\n10\n0\n20\n1\n30\n0\n70\n192\n"
          "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n128\n71\n1\n72\n-2\n73\n3\n74\n4\n0\nSEQEND\n8\n0\n",
          {4, 0, 1, 2, 3}, {1, 0, 1, 1}},
-        {"polyface, face naming a missing vertex is dropped",
-         "0\nPOLYLINE\n8\n0\n66\n1\n10\n0\n20\n0\n30\n0\n70\n64\n71\n3\n72\n2\n"
-         "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n192\n0\nVERTEX\n8\n0\n10\n1\n20\n0\n30\n0\n70\n192\n"
-         "0\nVERTEX\n8\n0\n10\n1\n20\n1\n30\n0\n70\n192\n"
-         "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n128\n71\n1\n72\n2\n73\n9\n"
-         "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n128\n71\n1\n72\n2\n73\n3\n0\nSEQEND\n8\n0\n",
-         {3, 0, 1, 2}, {1, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,6 +275,16 @@ TEST(KvGiDraw, FacesKeepTheirEdgeVisibility)
         EXPECT_EQ(rec.ofKind("shell")[0]->faces, c.faces);
         EXPECT_EQ(rec.ofKind("shell")[0]->edgeVisibility, c.edges);
     }
+
+    // A face naming a vertex the mesh does not have never reaches the
+    // drawing: the reader refuses the drawing and names the line.
+    Drawing bad(dxf(
+         "0\nPOLYLINE\n8\n0\n66\n1\n10\n0\n20\n0\n30\n0\n70\n64\n71\n3\n72\n2\n"
+         "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n192\n0\nVERTEX\n8\n0\n10\n1\n20\n0\n30\n0\n70\n192\n"
+         "0\nVERTEX\n8\n0\n10\n1\n20\n1\n30\n0\n70\n192\n"
+         "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n128\n71\n1\n72\n2\n73\n9\n"
+         "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n128\n71\n1\n72\n2\n73\n3\n0\nSEQEND\n8\n0\n"));
+    EXPECT_EQ(bad.status, Kv::eDxfCountMismatch);
 }
 
 TEST(KvGiDraw, ModelerEntitiesAreNotedOnceInTheLog)
