@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
 #include <unordered_set>
 
 // The reader works in the file's own vocabulary: section, table and record
@@ -79,7 +80,8 @@ std::vector<unsigned char> hexBytes(std::string_view hex, bool& ok)
 
 } // namespace
 
-DxfReader::DxfReader(KvDbDatabase& db, const char* data, std::size_t size) : m_db(db), m_scan(data, size)
+DxfReader::DxfReader(KvDbDatabase& db, const char* data, std::size_t size, bool mapped)
+    : m_db(db), m_scan(data, size, mapped)
 {
     m_rec.reserve(256);
 }
@@ -135,6 +137,7 @@ bool DxfReader::readRecord()
                     "expected group code 0 to start a record, found " + std::to_string(m_ahead.code));
     m_recType = trimmed(m_ahead.text);
     m_recLine = m_ahead.line;
+    m_recStart = m_ahead.text.data();
     m_lastLine = m_recLine;
     m_haveAhead = false;
     m_rec.clear();
@@ -371,13 +374,15 @@ bool DxfReader::commonEntityGroup(KvDbEntity* e, Cursor& c, bool& handled)
     std::int64_t v = 0;
     switch (g.code) {
     case 8: {
+        // Names are looked up as they stand in the file first; the views
+        // stay valid while the file is read.
         std::string_view name = trimmed(g.text);
-        if (name == m_lastLayerName && !m_lastLayer.isNull()) {
-            e->m_layer = m_lastLayer;
+        auto it = m_layerByText.find(name);
+        if (it != m_layerByText.end()) {
+            e->m_layer = it->second;
         } else {
             e->m_layer = layerId(name);
-            m_lastLayerName.assign(name);
-            m_lastLayer = e->m_layer;
+            m_layerByText.emplace(name, e->m_layer);
         }
         return true;
     }
@@ -1250,31 +1255,33 @@ bool DxfReader::hatchLoops(KvDbHatch* e, Cursor& c)
                         return false;
                     break;
                 case KvDbHatch::kSpline: {
+                    ed.spline = std::make_shared<KvDbHatch::SplineEdge>();
+                    KvDbHatch::SplineEdge& sp = *ed.spline;
                     int rational = 0, periodic = 0;
                     std::size_t knots = 0, ctrl = 0, fit = 0;
-                    if (!want(c, 94, "the spline degree") || !intOf(ed.degree) || !want(c, 73, "the rational flag") ||
+                    if (!want(c, 94, "the spline degree") || !intOf(sp.degree) || !want(c, 73, "the rational flag") ||
                         !intOf(rational) || !want(c, 74, "the periodic flag") || !intOf(periodic) ||
                         !want(c, 95, "the knot count") || !count(c.cur(), knots, c.n) ||
                         !want(c, 96, "the control point count") || !count(c.cur(), ctrl, c.n))
                         return false;
-                    ed.rational = rational != 0;
-                    ed.periodic = periodic != 0;
+                    sp.rational = rational != 0;
+                    sp.periodic = periodic != 0;
                     for (std::size_t q = 0; q < knots; ++q) {
                         double d = 0;
                         if (!want(c, 40, "a knot") || !real(c.cur(), d))
                             return false;
-                        ed.knots.push_back(d);
+                        sp.knots.push_back(d);
                     }
                     for (std::size_t q = 0; q < ctrl; ++q) {
                         KvGePoint2d p;
                         if (!want(c, 10, "a control point") || !readPoint(c, p))
                             return false;
-                        ed.controlPoints.push_back(p);
+                        sp.controlPoints.push_back(p);
                         double w = 1.0;
                         if (optional(42) && !real(c.cur(), w))
                             return false;
-                        if (ed.rational)
-                            ed.weights.push_back(w);
+                        if (sp.rational)
+                            sp.weights.push_back(w);
                     }
                     if (optional(97)) {
                         if (!count(c.cur(), fit, c.n))
@@ -1283,11 +1290,11 @@ bool DxfReader::hatchLoops(KvDbHatch* e, Cursor& c)
                             KvGePoint2d p;
                             if (!want(c, 11, "a fit point") || !readPoint(c, p))
                                 return false;
-                            ed.fitPoints.push_back(p);
+                            sp.fitPoints.push_back(p);
                         }
-                        if (optional(12) && !readPoint(c, ed.startTangent))
+                        if (optional(12) && !readPoint(c, sp.startTangent))
                             return false;
-                        if (optional(13) && !readPoint(c, ed.endTangent))
+                        if (optional(13) && !readPoint(c, sp.endTangent))
                             return false;
                     }
                     break;
@@ -1905,9 +1912,14 @@ void DxfReader::resetRecordState()
     m_count72 = m_count73 = m_count74 = SIZE_MAX;
     m_embedded = false;
     m_entryHandles.clear();
-    m_seenCodes.clear();
-    m_matrixFill.clear();
+    if (!m_seenCodes.empty())
+        m_seenCodes.clear();
+    if (!m_matrixFill.empty())
+        m_matrixFill.clear();
     m_xrecordStarted = false;
+    // Bytes before this record are not needed again while reading.
+    if (m_recLine > 0)
+        m_scan.releaseBefore(m_recStart);
 }
 
 template <class T> bool DxfReader::buildEntity(std::unique_ptr<KvDbEntity>& out)
@@ -1994,7 +2006,7 @@ bool DxfReader::readEntity(KvDbBlockTableRecord* owner)
     }
     if (!ok)
         return false;
-    ++m_instanceCounts[std::string(t)];
+    ++m_instanceCounts[t];
     return placeEntity(std::move(e), owner, t);
 }
 
@@ -2010,6 +2022,8 @@ bool DxfReader::placeEntity(std::unique_ptr<KvDbEntity> ent, KvDbBlockTableRecor
         m_maxHandle = m_ownerHandle;
     if (ent->m_handle.value() > m_maxHandle)
         m_maxHandle = ent->m_handle.value();
+    if (ent->m_layer.isNull())
+        ent->m_layer = layerId("0"); // an entity without a layer is on layer 0
     if (type == "VERTEX") {
         if (!m_openComplex)
             return fail(Kv::eDxfSyntaxError, m_recLine, "a vertex outside a polyline");
@@ -2056,8 +2070,6 @@ bool DxfReader::placeEntity(std::unique_ptr<KvDbEntity> ent, KvDbBlockTableRecor
         if (recordInt(m_rec, 66, follow) && follow)
             m_openInsert = static_cast<KvDbBlockReference*>(e);
     }
-    if (e->m_layer.isNull())
-        e->m_layer = layerId("0");
     return true;
 }
 
@@ -2374,12 +2386,13 @@ bool DxfReader::readObject()
     if (obj->m_handle.value() > m_maxHandle)
         m_maxHandle = obj->m_handle.value();
     fix(obj->m_owner, m_ownerHandle, m_recLine);
+    m_fileOwned.push_back(obj);
     if ((t == "DICTIONARY" || t == "ACDBDICTIONARYWDFLT") && m_firstDictionary) {
         // The first dictionary of the object section is the root of named objects.
         m_firstDictionary = false;
         m_db.m_namedObjects = obj->objectId();
     }
-    ++m_instanceCounts[std::string(t)];
+    ++m_instanceCounts[t];
     return true;
 }
 
@@ -2489,6 +2502,39 @@ bool DxfReader::readHeader()
     return true;
 }
 
+namespace {
+
+bool isFile(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+// An external reference counts as found when its file exists as the path
+// says, beside the drawing, or by its bare name beside the drawing; its
+// drawing is not read here (the caller opens it).
+KvDb::XrefStatus DxfReader::xrefFileStatus(const std::u16string& path) const
+{
+    std::string p = dxfUtf8(path);
+    for (char& ch : p)
+        if (ch == '\\')
+            ch = '/';
+    if (p.empty())
+        return KvDb::kXrfFileNotFound;
+    std::string folder = dxfUtf8(m_db.m_fileName);
+    for (char& ch : folder)
+        if (ch == '\\')
+            ch = '/';
+    std::size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
+    std::string bare = p.substr(p.rfind('/') == std::string::npos ? 0 : p.rfind('/') + 1);
+    if (isFile(p) || (p[0] != '/' && isFile(folder + "/" + p)) || isFile(folder + "/" + bare))
+        return KvDb::kXrfResolved;
+    return KvDb::kXrfFileNotFound;
+}
+
 bool DxfReader::finish()
 {
     closeComplex();
@@ -2509,24 +2555,33 @@ bool DxfReader::finish()
     // new ones above every handle the file uses.
     std::uint64_t next = std::max(m_maxHandle, m_db.m_nextHandle == 0 ? 0 : m_db.m_nextHandle - 1) + 1;
     auto& byHandle = m_db.m_byHandle;
+    byHandle.clear();
     byHandle.reserve(m_db.m_objects.size());
     for (auto& obj : m_db.m_objects) {
         if (obj->m_handle.isNull())
             obj->m_handle = KvDbHandle(next++);
-        auto [it, inserted] = byHandle.emplace(obj->m_handle.value(), obj.get());
-        if (!inserted) {
-            char hex[24];
-            std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(obj->m_handle.value()));
-            return fail(Kv::eDuplicateHandle, obj->m_line,
-                        std::string("the handle ") + hex + " is already used by the object at " +
-                            where(it->second->m_line));
-        }
+        byHandle.push_back({obj->m_handle.value(), obj.get()});
     }
+    // Stable, so that of two objects with one handle the first in the file is named first.
+    std::stable_sort(byHandle.begin(), byHandle.end());
+    for (std::size_t k = 1; k < byHandle.size(); ++k) {
+        if (byHandle[k].handle != byHandle[k - 1].handle)
+            continue;
+        const KvDbObject* a = byHandle[k - 1].object;
+        const KvDbObject* b = byHandle[k].object;
+        if (b->m_line < a->m_line)
+            std::swap(a, b);
+        char hex[24];
+        std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(byHandle[k].handle));
+        return fail(Kv::eDuplicateHandle, b->m_line,
+                    std::string("the handle ") + hex + " is already used by the object at " + where(a->m_line));
+    }
+    auto find = [&](std::uint64_t h) { return m_db.findHandle(h); };
     m_db.m_nextHandle = next;
 
     for (const Fixup& f : m_fixups) {
-        auto it = byHandle.find(f.handle);
-        if (it == byHandle.end()) {
+        KvDbObject* target = find(f.handle);
+        if (!target) {
             if (f.strict) {
                 char hex[24];
                 std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(f.handle));
@@ -2535,13 +2590,12 @@ bool DxfReader::finish()
             *f.target = KvDbObjectId();
             continue;
         }
-        *f.target = it->second->objectId();
+        *f.target = target->objectId();
     }
     for (const LateFixup& f : m_lateFixups) {
-        auto it = byHandle.find(f.handle);
-        if (it != byHandle.end() && f.loop < f.hatch->m_loops.size() &&
-            f.index < f.hatch->m_loops[f.loop].sources.size())
-            f.hatch->m_loops[f.loop].sources[f.index] = it->second->objectId();
+        KvDbObject* target = find(f.handle);
+        if (target && f.loop < f.hatch->m_loops.size() && f.index < f.hatch->m_loops[f.loop].sources.size())
+            f.hatch->m_loops[f.loop].sources[f.index] = target->objectId();
     }
     for (const BlockNameFixup& f : m_blockFixups) {
         auto it = m_blocks.find(f.key);
@@ -2593,10 +2647,13 @@ bool DxfReader::finish()
 
     // Ownership read from the file must end at a root.
     {
+        // Only objects of the object section name their owners themselves;
+        // every other owner link was made from the file's structure.
         std::unordered_map<const KvDbObject*, char> state;
-        for (auto& obj : m_db.m_objects) {
-            std::vector<const KvDbObject*> path;
-            const KvDbObject* o = obj.get();
+        std::vector<const KvDbObject*> path;
+        for (const KvDbObject* start : m_fileOwned) {
+            path.clear();
+            const KvDbObject* o = start;
             while (o && !state.count(o)) {
                 state[o] = 1;
                 path.push_back(o);
@@ -2637,19 +2694,20 @@ bool DxfReader::finish()
             for (std::uint32_t j = i + 1; j < rec->m_xdataBegin + rec->m_xdataCount && pool[j].code != 1001; ++j) {
                 std::uint64_t h = 0;
                 if (pool[j].code == 1005 && dxfParseHandle(pool[j].text, h)) {
-                    auto it = byHandle.find(h);
-                    if (it != byHandle.end() && KvDbBlockTableRecord::cast(it->second))
-                        rec->m_dynamicSource = it->second->objectId();
+                    KvDbObject* target = find(h);
+                    if (target && KvDbBlockTableRecord::cast(target))
+                        rec->m_dynamicSource = target->objectId();
                 }
             }
         }
         if (key.rfind("*MODEL_SPACE", 0) == 0 || key.rfind("*PAPER_SPACE", 0) == 0)
             rec->m_isLayoutByName = true;
         if (rec->m_blockFlags & 4)
-            rec->m_xrefStatus = KvDb::kXrfUnresolved;
+            rec->m_xrefStatus = xrefFileStatus(rec->m_path);
     }
     for (auto& cls : m_db.m_classes) {
-        auto it = m_instanceCounts.find(dxfUtf8(cls.dxfName));
+        std::string name = dxfUtf8(cls.dxfName);
+        auto it = m_instanceCounts.find(std::string_view(name));
         cls.instanceCount = it == m_instanceCounts.end() ? 0 : it->second;
     }
     return true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kvdb/DxfScanner.h"
+#include "kvdb/KvDb.h"
 #include "kvdb/KvDbObjectId.h"
 #include "kvdb/KvStatus.h"
 
@@ -30,7 +31,8 @@ struct KvDbRawGroup;
 
 class DxfReader {
 public:
-    DxfReader(KvDbDatabase& db, const char* data, std::size_t size);
+    // mapped: the data is a private file mapping whose read pages may be dropped as the read goes on.
+    DxfReader(KvDbDatabase& db, const char* data, std::size_t size, bool mapped = false);
     DxfReader(const DxfReader&) = delete;
     DxfReader& operator=(const DxfReader&) = delete;
     ~DxfReader();
@@ -77,6 +79,7 @@ private:
     void closeComplex();
     bool readObject();
     bool finish();
+    KvDb::XrefStatus xrefFileStatus(const std::u16string& path) const;
     void resetRecordState();
     bool rawSpec(Cursor& c, std::uint32_t& begin, std::uint32_t& count, bool stopAtXdata = true);
 
@@ -140,7 +143,10 @@ private:
     std::string m_lastLayerName;
     KvDbObjectId m_lastLayer;
     std::unordered_map<std::string, std::size_t> m_classByDxfName;
-    std::unordered_map<std::string, int> m_instanceCounts;
+    std::unordered_map<std::string_view, int> m_instanceCounts;
+    std::unordered_map<std::string_view, KvDbObjectId> m_layerByText;
+    std::vector<const KvDbObject*> m_fileOwned;
+    const char* m_recStart = nullptr;
     KvDbComplexEntity* m_openComplex = nullptr;
     KvDbBlockReference* m_openInsert = nullptr;
     KvDbBlockTableRecord* m_openOwner = nullptr;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,7 +73,8 @@ template <class T> T readLE(const char* p)
 
 } // namespace
 
-DxfScanner::DxfScanner(const char* data, std::size_t size) : m_begin(data), m_pos(data), m_end(data + size)
+DxfScanner::DxfScanner(const char* data, std::size_t size, bool mapped)
+    : m_begin(data), m_pos(data), m_end(data + size), m_mapped(mapped), m_released(data)
 {
     if (size >= kBinarySentinelSize && std::memcmp(data + 8, kBinaryTail, sizeof(kBinaryTail) - 1) == 0 &&
         data[21] == 0) {
@@ -96,12 +99,6 @@ bool DxfScanner::fail(std::uint32_t line, std::string message)
     return false;
 }
 
-bool DxfScanner::next(DxfGroup& g)
-{
-    if (!m_error.empty())
-        return false;
-    return m_binary ? nextBinary(g) : nextAscii(g);
-}
 
 bool DxfScanner::readLine(std::string_view& out)
 {
@@ -118,7 +115,7 @@ bool DxfScanner::readLine(std::string_view& out)
     return true;
 }
 
-bool DxfScanner::nextAscii(DxfGroup& g)
+bool DxfScanner::nextAsciiSlow(DxfGroup& g)
 {
     std::string_view codeText;
     if (!readLine(codeText))
@@ -136,8 +133,20 @@ bool DxfScanner::nextAscii(DxfGroup& g)
         }
     }
     int code = 0;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), code);
-    if (ec != std::errc() || p != t.data() + t.size() || code < -5 || code > 1071)
+    bool ok = !t.empty() && t.size() <= 5;
+    std::size_t k = 0;
+    bool negative = ok && t[0] == '-';
+    if (negative)
+        k = 1;
+    ok = ok && k < t.size();
+    for (; ok && k < t.size(); ++k) {
+        char c = t[k];
+        ok = c >= '0' && c <= '9';
+        code = code * 10 + (c - '0');
+    }
+    if (negative)
+        code = -code;
+    if (!ok || code < -5 || code > 1071)
         return fail(line, "invalid group code \"" + std::string(t.substr(0, 40)) + "\"");
     std::string_view value;
     if (!readLine(value))
@@ -242,7 +251,7 @@ bool DxfScanner::nextBinary(DxfGroup& g)
     return true;
 }
 
-bool dxfParseDouble(std::string_view text, double& out)
+bool dxfParseDoubleSlow(std::string_view text, double& out)
 {
     std::string_view s = trim(text);
     if (!s.empty() && s.front() == '+')
@@ -256,6 +265,20 @@ bool dxfParseDouble(std::string_view text, double& out)
 bool dxfParseInt(std::string_view text, std::int64_t& out)
 {
     std::string_view s = trim(text);
+    if (!s.empty() && s.size() <= 9) {
+        // Short integers (flags, counts, colours) without the general parser.
+        std::size_t i = s[0] == '-' || s[0] == '+' ? 1 : 0;
+        std::int64_t v = 0;
+        bool ok = i < s.size();
+        for (std::size_t k = i; ok && k < s.size(); ++k) {
+            ok = s[k] >= '0' && s[k] <= '9';
+            v = v * 10 + (s[k] - '0');
+        }
+        if (ok) {
+            out = s[0] == '-' ? -v : v;
+            return true;
+        }
+    }
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     if (s.empty())
@@ -271,14 +294,6 @@ bool dxfParseInt(std::string_view text, std::int64_t& out)
     return true;
 }
 
-bool dxfGroupReal(const DxfGroup& g, double& out)
-{
-    if (g.binaryNumber) {
-        out = g.binaryReal ? g.real : static_cast<double>(g.integer);
-        return true;
-    }
-    return dxfParseDouble(g.text, out);
-}
 
 bool dxfGroupInt(const DxfGroup& g, std::int64_t& out)
 {
@@ -302,4 +317,20 @@ bool dxfParseHandle(std::string_view text, std::uint64_t& out)
         return false;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out, 16);
     return ec == std::errc() && p == s.data() + s.size();
+}
+
+void DxfScanner::releaseBefore(const char* point)
+{
+    // In steps of 16 MB: reading a file leaves at most that much of it
+    // resident besides what the database keeps.
+    constexpr std::size_t kStep = std::size_t(16) << 20;
+    if (!m_mapped || !point || point < m_released || static_cast<std::size_t>(point - m_released) < kStep)
+        return;
+    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    auto from = reinterpret_cast<std::uintptr_t>(m_released);
+    auto to = reinterpret_cast<std::uintptr_t>(point) & ~(page - 1);
+    from = (from + page - 1) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    m_released = reinterpret_cast<const char*>(to);
 }

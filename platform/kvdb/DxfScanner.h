@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,10 @@ struct DxfGroup {
 
 class DxfScanner {
 public:
-    DxfScanner(const char* data, std::size_t size);
+    DxfScanner(const char* data, std::size_t size, bool mapped = false);
+    // Lets the system drop the mapped pages before this point (they are
+    // read again from the file if a kept view touches them).
+    void releaseBefore(const char* point);
 
     bool isBinary() const { return m_binary; }
     // Next group; false at the end of the data or on an error (see failed()).
@@ -32,6 +36,7 @@ public:
 
 private:
     bool nextAscii(DxfGroup& g);
+    bool nextAsciiSlow(DxfGroup& g);
     bool nextBinary(DxfGroup& g);
     bool fail(std::uint32_t line, std::string message);
     bool readLine(std::string_view& out);
@@ -41,15 +46,144 @@ private:
     const char* m_end;
     std::uint32_t m_line = 0;
     bool m_binary = false;
+    bool m_mapped = false;
+    const char* m_released;
     bool m_shortCodes = false; // binary files of R12 and older give codes in one byte
     std::string m_error;
     std::uint32_t m_errorLine = 0;
 };
 
 // Trimmed numeric parsing of ASCII values (and binary values as they are).
-bool dxfParseDouble(std::string_view text, double& out);
+bool dxfParseDoubleSlow(std::string_view text, double& out);
 bool dxfParseInt(std::string_view text, std::int64_t& out);
-bool dxfGroupReal(const DxfGroup& g, double& out);
 bool dxfGroupInt(const DxfGroup& g, std::int64_t& out);
 // Handles are hexadecimal texts; empty or non-hex texts answer false.
 bool dxfParseHandle(std::string_view text, std::uint64_t& out);
+
+// The hot paths stay inline: they run once or twice per group of a file.
+
+// Exact powers of ten: a decimal of at most 15 digits divided by one of
+// these is the correctly rounded double (both operands are exact).
+inline constexpr double kDxfPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common case of drawing files, "-123.4567", without the general parser:
+// exact when the digits fit in 53 bits and the fraction in 22 places.
+inline bool dxfFastDecimal(std::string_view s, double& out)
+{
+    const char* p = s.data();
+    const char* e = p + s.size();
+    if (p < e && *p == ' ')
+        while (p < e && *p == ' ')
+            ++p;
+    if (e > p && (e[-1] == ' ' || e[-1] == '\r'))
+        while (e > p && (e[-1] == ' ' || e[-1] == '\r'))
+            --e;
+    bool negative = false;
+    if (p < e && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    const char* start = p;
+    std::uint64_t mantissa = 0;
+    // At most 19 digits in all, so that the mantissa cannot overflow.
+    const char* limit = e - p > 19 ? p + 19 : e;
+    while (p < limit) {
+        unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (d > 9)
+            break;
+        mantissa = mantissa * 10 + d;
+        ++p;
+    }
+    const char* intEnd = p;
+    int fraction = 0;
+    if (p < e && *p == '.') {
+        ++p;
+        const char* f = p;
+        std::ptrdiff_t room = 19 - (intEnd - start);
+        limit = e - p > room ? p + room : e;
+        while (p < limit) {
+            unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+            if (d > 9)
+                break;
+            mantissa = mantissa * 10 + d;
+            ++p;
+        }
+        fraction = static_cast<int>(p - f);
+        if (p == f && intEnd == start)
+            return false;
+    } else if (intEnd == start) {
+        return false;
+    }
+    if (p != e || fraction > 22 || mantissa > (std::uint64_t(1) << 53))
+        return false;
+    double v = static_cast<double>(mantissa) / kDxfPow10[fraction];
+    out = negative ? -v : v;
+    return true;
+}
+
+
+inline bool dxfParseDouble(std::string_view text, double& out)
+{
+    return dxfFastDecimal(text, out) || dxfParseDoubleSlow(text, out);
+}
+
+inline bool dxfGroupReal(const DxfGroup& g, double& out)
+{
+    if (g.binaryNumber) {
+        out = g.binaryReal ? g.real : static_cast<double>(g.integer);
+        return true;
+    }
+    return dxfParseDouble(g.text, out);
+}
+
+[[gnu::always_inline]] inline bool DxfScanner::nextAscii(DxfGroup& g)
+{
+    // The common shape, "  10\n12.5\n", in one pass; anything else takes
+    // the careful road below.
+    const char* p = m_pos;
+    const char* e = m_end;
+    if (p >= e)
+        return false;
+    while (p < e && *p == ' ')
+        ++p;
+    bool negative = p < e && *p == '-';
+    if (negative)
+        ++p;
+    int code = 0, digits = 0;
+    const char* limit = e - p > 5 ? p + 5 : e;
+    while (p < limit) {
+        unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (d > 9)
+            break;
+        code = code * 10 + static_cast<int>(d);
+        ++p;
+        ++digits;
+    }
+    if (p < e && *p == '\r')
+        ++p;
+    if (digits == 0 || digits > 4 || p >= e || *p != '\n' || (negative && code > 5) || code > 1071)
+        return nextAsciiSlow(g);
+    ++p;
+    if (p >= e)
+        return nextAsciiSlow(g);
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
+    const char* stop = nl ? nl : e;
+    const char* last = stop;
+    if (last > p && last[-1] == '\r')
+        --last;
+    g.code = static_cast<std::int16_t>(negative ? -code : code);
+    g.line = m_line + 1;
+    g.text = std::string_view(p, static_cast<std::size_t>(last - p));
+    g.binaryNumber = false;
+    g.binaryReal = false;
+    m_line += 2;
+    m_pos = nl ? nl + 1 : e;
+    return true;
+}
+
+
+inline bool DxfScanner::next(DxfGroup& g)
+{
+    if (!m_error.empty())
+        return false;
+    return m_binary ? nextBinary(g) : nextAscii(g);
+}

@@ -705,25 +705,28 @@ void DxfWriter::entity(const KvDbEntity* e, bool paper)
                         p2(10, ed.center); p2(11, ed.majorAxis); d(40, ed.radius); d(50, ed.startAngle);
                         d(51, ed.endAngle); i(73, ed.counterClockwise ? 1 : 0);
                         break;
-                    default:
-                        i(94, ed.degree);
-                        i(73, ed.rational ? 1 : 0);
-                        i(74, ed.periodic ? 1 : 0);
-                        i(95, static_cast<long long>(ed.knots.size()));
-                        i(96, static_cast<long long>(ed.controlPoints.size()));
-                        for (double k : ed.knots)
+                    default: {
+                        static const KvDbHatch::SplineEdge kNone;
+                        const KvDbHatch::SplineEdge& sp = ed.spline ? *ed.spline : kNone;
+                        i(94, sp.degree);
+                        i(73, sp.rational ? 1 : 0);
+                        i(74, sp.periodic ? 1 : 0);
+                        i(95, static_cast<long long>(sp.knots.size()));
+                        i(96, static_cast<long long>(sp.controlPoints.size()));
+                        for (double k : sp.knots)
                             d(40, k);
-                        for (std::size_t k = 0; k < ed.controlPoints.size(); ++k) {
-                            p2(10, ed.controlPoints[k]);
-                            if (ed.rational)
-                                d(42, k < ed.weights.size() ? ed.weights[k] : 1.0);
+                        for (std::size_t k = 0; k < sp.controlPoints.size(); ++k) {
+                            p2(10, sp.controlPoints[k]);
+                            if (sp.rational)
+                                d(42, k < sp.weights.size() ? sp.weights[k] : 1.0);
                         }
-                        i(97, static_cast<long long>(ed.fitPoints.size()));
-                        for (const auto& f : ed.fitPoints)
+                        i(97, static_cast<long long>(sp.fitPoints.size()));
+                        for (const auto& f : sp.fitPoints)
                             p2(11, f);
-                        p2(12, ed.startTangent);
-                        p2(13, ed.endTangent);
+                        p2(12, sp.startTangent);
+                        p2(13, sp.endTangent);
                         break;
+                    }
                     }
                 }
             }

@@ -1,5 +1,31 @@
 #include "kvdb/KvCmColor.h"
 
+#include <mutex>
+#include <unordered_set>
+
+namespace {
+
+const std::string kNoBook;
+
+} // namespace
+
+const std::string& KvCmColor::colorBookName() const
+{
+    return m_bookName ? *m_bookName : kNoBook;
+}
+
+void KvCmColor::setColorBookName(const std::string& name)
+{
+    if (name.empty()) {
+        m_bookName = nullptr;
+        return;
+    }
+    static std::mutex lock;
+    static auto* names = new std::unordered_set<std::string>;
+    std::lock_guard<std::mutex> guard(lock);
+    m_bookName = &*names->insert(name).first;
+}
+
 std::uint16_t KvCmColor::colorIndex() const
 {
     switch (m_method) {

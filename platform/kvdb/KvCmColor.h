@@ -28,8 +28,8 @@ public:
     bool isByBlock() const { return m_method == kByBlock; }
     bool isByColor() const { return m_method == kByColor; }
     // Colour-book and colour name, kept as the file wrote them (group 430: "book$name").
-    const std::string& colorBookName() const { return m_bookName; }
-    void setColorBookName(std::string name) { m_bookName = std::move(name); }
+    const std::string& colorBookName() const;
+    void setColorBookName(const std::string& name);
 
     bool operator==(const KvCmColor& o) const
     {
@@ -40,5 +40,6 @@ private:
     Method m_method = kByLayer;
     std::uint16_t m_index = 256;
     std::uint32_t m_rgb = 0;
-    std::string m_bookName;
+    // Colour-book names are few: each is kept once per process and shared.
+    const std::string* m_bookName = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "kvdb/KvResBuf.h"
 #include "kvdb/KvRxClass.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -152,7 +153,7 @@ Kv::ErrorStatus KvDbDatabase::readFile(const char16_t* fileName)
     }
     ::close(fd);
     m_file = std::move(file);
-    DxfReader reader(*this, m_file->data(), m_file->length());
+    DxfReader reader(*this, m_file->data(), m_file->length(), m_file->map != nullptr);
     Kv::ErrorStatus es = reader.read();
     if (es != Kv::eOk) {
         std::u16string message = m_fileName + u": " + dxfDecodeText(reader.message());
@@ -267,13 +268,19 @@ Kv::ErrorStatus KvDbDatabase::getMaterialDictionary(KvDbDictionary*& dict, KvDb:
 
 Kv::ErrorStatus KvDbDatabase::getKvDbObjectId(KvDbObjectId& id, bool, KvDbHandle handle) const
 {
-    auto it = m_byHandle.find(handle.value());
-    if (it == m_byHandle.end()) {
+    KvDbObject* obj = findHandle(handle.value());
+    if (!obj) {
         id = KvDbObjectId();
         return Kv::eKeyNotFound;
     }
-    id = it->second->objectId();
+    id = obj->objectId();
     return Kv::eOk;
+}
+
+KvDbObject* KvDbDatabase::findHandle(std::uint64_t handle) const
+{
+    auto it = std::lower_bound(m_byHandle.begin(), m_byHandle.end(), HandleEntry{handle, nullptr});
+    return it != m_byHandle.end() && it->handle == handle ? it->object : nullptr;
 }
 
 KvResBuf* KvDbDatabase::groupsToChain(std::uint32_t begin, std::uint32_t count) const

@@ -168,7 +168,14 @@ private:
     std::string_view keepString(std::string text);
 
     std::vector<std::unique_ptr<KvDbObject>> m_objects;
-    std::unordered_map<std::uint64_t, KvDbObject*> m_byHandle;
+    // Objects by handle, sorted by handle (a sorted array costs a third of a hash map).
+    struct HandleEntry {
+        std::uint64_t handle;
+        KvDbObject* object;
+        bool operator<(const HandleEntry& o) const { return handle < o.handle; }
+    };
+    std::vector<HandleEntry> m_byHandle;
+    KvDbObject* findHandle(std::uint64_t handle) const;
     std::vector<KvDbRawGroup> m_groups;
     std::vector<KvDbFileClass> m_classes;
     std::vector<std::unique_ptr<std::string>> m_strings;

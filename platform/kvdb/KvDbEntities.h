@@ -7,6 +7,7 @@
 #include "kvdb/KvDbEntity.h"
 #include "kvdb/KvGePoint2d.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -591,6 +592,13 @@ public:
     enum EdgeType { kLine = 1, kCirArc = 2, kEllArc = 3, kSpline = 4 };
     enum HatchPatternType { kUserDefined = 0, kPreDefined = 1, kCustomDefined = 2 };
 
+    struct SplineEdge {
+        int degree = 3;
+        bool rational = false, periodic = false;
+        std::vector<double> knots, weights;
+        std::vector<KvGePoint2d> controlPoints, fitPoints;
+        KvGePoint2d startTangent, endTangent;
+    };
     struct Edge {
         int type = kLine;
         KvGePoint2d start, end;       // line
@@ -599,11 +607,7 @@ public:
         double radius = 0.0;          // circular arc; minor-to-major ratio for an elliptic arc
         double startAngle = 0.0, endAngle = 0.0;
         bool counterClockwise = true;
-        int degree = 3;               // spline
-        bool rational = false, periodic = false;
-        std::vector<double> knots, weights;
-        std::vector<KvGePoint2d> controlPoints, fitPoints;
-        KvGePoint2d startTangent, endTangent;
+        std::shared_ptr<SplineEdge> spline; // a spline edge's data, null for the other kinds
     };
     struct Loop {
         int type = 0;

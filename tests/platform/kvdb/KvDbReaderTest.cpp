@@ -323,3 +323,62 @@ TEST(KvDbReader, UnknownKindsAreKeptAsProxies)
     ASSERT_NE(widget, nullptr);
     EXPECT_TRUE(widget->isDerivedFrom(KvDbEntity::desc()));
 }
+
+TEST(KvDbReader, LightweightPolylineAndItsConversion)
+{
+    std::string text = drawing("", "", pairs({{0, "LWPOLYLINE"}, {100, "AcDbEntity"}, {8, "Walls"}, {62, "3"},
+                                              {100, "AcDbPolyline"}, {90, "3"}, {70, "129"}, {43, "0.5"},
+                                              {38, "2"}, {10, "0"}, {20, "0"}, {42, "1"}, {10, "4"}, {20, "0"},
+                                              {40, "0.1"}, {41, "0.2"}, {10, "4"}, {20, "3"},
+                                              {210, "0"}, {220, "0"}, {230, "-1"}}));
+    Kv::ErrorStatus es;
+    auto db = readText(text, es);
+    ASSERT_EQ(es, Kv::eOk) << u8(db->readMessage());
+    KvDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(kvdbOpenObject(ms, db->modelSpaceId()), Kv::eOk);
+    KvDbPolyline* pl = nullptr;
+    ASSERT_EQ(kvdbOpenObject(pl, ms->entityIds().at(0)), Kv::eOk);
+    ms->close();
+    EXPECT_EQ(pl->numVerts(), 3u);
+    EXPECT_TRUE(pl->isClosed());
+    EXPECT_TRUE(pl->hasPlinegen());
+    EXPECT_TRUE(pl->hasBulges());
+    double sw = 0, ew = 0, bulge = 0;
+    ASSERT_EQ(pl->getWidthsAt(0, sw, ew), Kv::eOk);
+    EXPECT_DOUBLE_EQ(sw, 0.5); // the constant width when the vertex gives none
+    ASSERT_EQ(pl->getWidthsAt(1, sw, ew), Kv::eOk);
+    EXPECT_DOUBLE_EQ(ew, 0.2);
+    ASSERT_EQ(pl->getBulgeAt(0, bulge), Kv::eOk);
+    EXPECT_DOUBLE_EQ(bulge, 1);
+    EXPECT_EQ(pl->getBulgeAt(3, bulge), Kv::eInvalidInput);
+    KvGePoint3d w;
+    ASSERT_EQ(pl->getPointAt(1, w), Kv::eOk);
+    EXPECT_TRUE(w.isEqualTo({-4, 0, -2})); // its plane faces -z at elevation 2
+    KvDb2dPolyline* converted = nullptr;
+    ASSERT_EQ(pl->convertTo(converted), Kv::eOk);
+    ASSERT_NE(converted, nullptr);
+    EXPECT_TRUE(converted->isClosed());
+    EXPECT_EQ(converted->normal(), pl->normal());
+    EXPECT_DOUBLE_EQ(converted->elevation(), 2);
+    EXPECT_EQ(converted->colorIndex(), 3);
+    EXPECT_EQ(converted->layerId(), pl->layerId());
+    KvDbObjectIterator* vit = converted->vertexIterator();
+    int n = 0;
+    for (vit->start(); !vit->done(); vit->step(), ++n) {
+        KvDbVertex* v = nullptr;
+        ASSERT_EQ(kvdbOpenObject(v, vit->objectId()), Kv::eOk);
+        if (n == 0) {
+            EXPECT_DOUBLE_EQ(v->bulge(), 1);
+        }
+        if (n == 2) {
+            EXPECT_TRUE(v->position().isEqualTo({4, 3, 2}));
+        }
+        v->close();
+    }
+    delete vit;
+    EXPECT_EQ(n, 3);
+    delete converted;
+    EXPECT_EQ(pl->convertTo(converted, true), Kv::eNotApplicable);
+    pl->close();
+    EXPECT_EQ(KvDbObject::openObjectCount(), 0);
+}
