@@ -419,6 +419,19 @@ bool drawText(const KvDbText* e, KvGiWorldDraw* wd)
     return wd->geometry().text(e->position(), e->normal(), dir, e->textString(), -1, false, style);
 }
 
+// Outside a reference a definition shows its tag where its value will stand.
+bool drawAttributeDefinition(const KvDbAttributeDefinition* e, KvGiWorldDraw* wd)
+{
+    if (e->isInvisible())
+        return false;
+    const KvGeMatrix3d ecs = KvGeMatrix3d::planeToWorld(e->normal());
+    const KvGeVector3d dir =
+        ecs.transformVector(KvGeVector3d(std::cos(e->rotation()), std::sin(e->rotation()), 0.0));
+    KvGiTextStyle style(u"txt", e->height(), e->widthFactor(), e->oblique());
+    const char16_t* shown = e->isConstant() ? e->textString() : e->tag();
+    return wd->geometry().text(e->position(), e->normal(), dir, shown, -1, false, style);
+}
+
 bool drawMText(const KvDbMText* e, KvGiWorldDraw* wd)
 {
     return wd->geometry().text(e->location(), e->normal(), e->direction(), e->textHeight(), e->width(), 0.0,
@@ -518,7 +531,37 @@ bool drawBlockContents(KvDbObjectId blockId, KvGiWorldDraw* wd, bool skipAttribu
 bool drawDimension(const KvDbDimension* e, KvGiWorldDraw* wd)
 {
     // The dimension's block holds its graphics in the dimension's coordinates.
-    return drawBlockContents(e->dimBlockId(), wd, true);
+    if (!e->dimBlockId().isNull()) {
+        KvDbBlockTableRecord* block = nullptr;
+        if (kvdbOpenObject(block, e->dimBlockId()) == Kv::eOk) {
+            (void)block->close();
+            return drawBlockContents(e->dimBlockId(), wd, true);
+        }
+    }
+    // Without its block a linear dimension is drawn from its definition
+    // points: the dimension line through the first point, along the
+    // rotation (or along the measured points when aligned), and an
+    // extension line from each measured point to it. Other kinds need
+    // their block.
+    const int kind = e->dimensionType() & 0x0F;
+    if (kind != 0 && kind != 1)
+        return false;
+    const KvGePoint3d p1 = e->xLine1Point(), p2 = e->xLine2Point(), on = e->dimLinePoint();
+    const KvGeMatrix3d ecs = KvGeMatrix3d::planeToWorld(e->normal());
+    KvGeVector3d dir = kind == 1 ? (p2 - p1)
+                                 : ecs.transformVector(KvGeVector3d(std::cos(e->rotation()), std::sin(e->rotation()), 0.0));
+    if (dir.isZeroLength())
+        return false;
+    dir = dir.normal();
+    auto foot = [&](const KvGePoint3d& p) { return on + dir * (p - on).dotProduct(dir); };
+    const KvGePoint3d f1 = foot(p1), f2 = foot(p2);
+    const KvGeVector3d n = e->normal();
+    const std::vector<std::vector<KvGePoint3d>> lines = {{f1, f2}, {p1, f1}, {p2, f2}};
+    for (const auto& l : lines) {
+        if (!l[0].isEqualTo(l[1]) && drawPolyline(wd, l, &n))
+            return true;
+    }
+    return false;
 }
 
 bool drawLeader(const KvDbLeader* e, KvGiWorldDraw* wd)
@@ -597,6 +640,8 @@ bool drawEntity(const KvDbEntity* ent, KvGiWorldDraw* wd)
         return drawQuad(e, wd);
     if (auto* e = KvDbPoint::cast(ent))
         return drawPoint(e, wd);
+    if (auto* e = KvDbAttributeDefinition::cast(ent))
+        return drawAttributeDefinition(e, wd);
     if (auto* e = KvDbText::cast(ent))
         return drawText(e, wd);
     if (auto* e = KvDbMText::cast(ent))
@@ -672,13 +717,20 @@ void flattenEdge(const KvDbHatch::Edge& edge, double dev, Loop& out)
         return;
     }
     case KvDbHatch::kSpline: {
-        std::vector<KvGePoint3d> ctrl, pts;
-        for (const KvGePoint2d& p : edge.controlPoints)
-            ctrl.emplace_back(p.x, p.y, 0.0);
-        if (kvgi::sampleNurbs(edge.degree, edge.knots, edge.rational ? edge.weights : std::vector<double>(), ctrl,
-                              dev, pts) != Kv::eOk) {
+        if (!edge.spline) {
             kvgiNoteOnce(KvGiNote::kBadEntityData);
-            for (const KvGePoint2d& p : edge.fitPoints)
+            return;
+        }
+        const KvDbHatch::SplineEdge& sp = *edge.spline;
+        std::vector<KvGePoint3d> ctrl, pts;
+        for (const KvGePoint2d& p : sp.controlPoints)
+            ctrl.emplace_back(p.x, p.y, 0.0);
+        if (kvgi::sampleNurbs(sp.degree, sp.knots, sp.rational ? sp.weights : std::vector<double>(), ctrl, dev,
+                              pts) != Kv::eOk) {
+            // A spline edge given only by fit points runs through them.
+            if (!sp.controlPoints.empty())
+                kvgiNoteOnce(KvGiNote::kBadEntityData);
+            for (const KvGePoint2d& p : sp.fitPoints)
                 out.push_back(p);
             return;
         }

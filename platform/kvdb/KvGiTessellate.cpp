@@ -263,19 +263,18 @@ void clipLineToLoops(const KvGePoint2d& origin, const KvGePoint2d& direction,
         for (std::size_t i = 0; i < n; ++i) {
             const KvGePoint2d& a = loop[i];
             const KvGePoint2d& b = loop[(i + 1) % n];
-            const double ex = b.x - a.x;
-            const double ey = b.y - a.y;
-            const double den = direction.x * ey - direction.y * ex;
-            if (den == 0.0)
+            // Which side of the line each end lies on; a point on the line
+            // counts as below, so that a line through a corner crosses once
+            // where the boundary passes it and not at all where it only
+            // touches it, and an edge along the line is no crossing.
+            const double da = direction.x * (a.y - origin.y) - direction.y * (a.x - origin.x);
+            const double db = direction.x * (b.y - origin.y) - direction.y * (b.x - origin.x);
+            if ((da > 0.0) == (db > 0.0))
                 continue;
-            const double ax = a.x - origin.x;
-            const double ay = a.y - origin.y;
-            const double t = (ax * ey - ay * ex) / den;
-            const double s = (ax * direction.y - ay * direction.x) / den;
-            // Half-open on the edge so that a line through a shared corner
-            // is counted once.
-            if (s >= 0.0 && s < 1.0)
-                hits.push_back(t);
+            const double f = da / (da - db);
+            const double px = a.x + (b.x - a.x) * f - origin.x;
+            const double py = a.y + (b.y - a.y) * f - origin.y;
+            hits.push_back((px * direction.x + py * direction.y) / dd);
         }
     }
     std::sort(hits.begin(), hits.end());

@@ -167,6 +167,8 @@ TEST(KvGiDraw, EachEntityKindDrawsItsPrimitives)
          "0\nPOLYLINE\n8\n0\n62\n3\n66\n1\n10\n0\n20\n0\n30\n2\n70\n0\n210\n0\n220\n0\n230\n-1\n"
          "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n2\n0\nVERTEX\n8\n0\n10\n1\n20\n0\n30\n2\n0\nSEQEND\n8\n0\n",
          "polyline", {{0, 0, -2}, {-1, 0, -2}}, 2, 0},
+        {"attribute definition", "0\nATTDEF\n8\n0\n62\n3\n10\n1\n20\n1\n30\n0\n40\n1\n1\ndefault\n3\nAsk\n2\nTAG\n70\n0\n",
+         "styledText", {{1, 1, 0}}, 1, 0},
         {"3d solid draws nothing", "0\n3DSOLID\n8\n0\n62\n3\n70\n1\n", "", {}, 0, 0},
     };
 
@@ -593,6 +595,10 @@ TEST(KvGiDraw, SolidHatchBoundariesOfEveryEdgeKind)
     // A square whose top edge bulges out into a half disc of radius 1.
     const std::string bulged = "92\n3\n72\n1\n73\n1\n93\n4\n10\n0\n20\n0\n42\n0\n10\n2\n20\n0\n42\n0\n"
                                "10\n2\n20\n2\n42\n1\n10\n0\n20\n2\n42\n0\n97\n0\n";
+    // A degree-1 spline through the corners of a 4 x 4 square.
+    const std::string splineEdge = "92\n1\n93\n1\n72\n4\n94\n1\n73\n0\n74\n0\n95\n7\n96\n5\n"
+                                   "40\n0\n40\n0\n40\n1\n40\n2\n40\n3\n40\n4\n40\n4\n"
+                                   "10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n4\n10\n0\n20\n4\n10\n0\n20\n0\n97\n0\n";
     struct Case {
         const char* name;
         std::string loops;
@@ -604,6 +610,7 @@ TEST(KvGiDraw, SolidHatchBoundariesOfEveryEdgeKind)
         {"circular edge", circleEdge, 1, 3.14159265358979 * 4, 0.05},
         {"elliptic edge", ellipseEdge, 1, 3.14159265358979 * 2 * 1, 0.05},
         {"polyline with a bulge", bulged, 1, 4.0 + 3.14159265358979 / 2, 0.02},
+        {"spline edge", splineEdge, 1, 16.0, 1e-9},
         {"line edges around a circular hole", lineEdges + "92\n0\n93\n1\n72\n2\n10\n2\n20\n2\n40\n1\n50\n0\n51\n360\n73\n1\n97\n0\n",
          2, 16.0 - 3.14159265358979, 0.05},
     };
@@ -722,6 +729,64 @@ TEST(KvGiDraw, GraphicsClassesAreRegisteredUnderTheirParents)
     EXPECT_TRUE(mine->isDerivedFrom(KvGiWorldDraw::desc()));
     EXPECT_TRUE(mine->isDerivedFrom(KvGiCommonDraw::desc()));
     deleteKvRxClass(mine);
+}
+
+TEST(KvGiDraw, PatternLinesThroughBoundaryCornersKeepTheirParity)
+{
+    // A diamond beside a square: the line y = 0 touches the diamond's
+    // lowest corner and crosses the square; y = 5 runs through the
+    // diamond's side corners.
+    std::ostringstream diamond;
+    diamond << "92\n3\n72\n0\n73\n1\n93\n4\n10\n5\n20\n0\n10\n10\n20\n5\n10\n5\n20\n10\n10\n0\n20\n5\n97\n0\n";
+    std::ostringstream square;
+    square << "92\n3\n72\n0\n73\n1\n93\n4\n10\n20\n20\n-1\n10\n30\n20\n-1\n10\n30\n20\n1\n10\n20\n20\n1\n97\n0\n";
+    const std::string pattern = "52\n0\n41\n1\n77\n0\n78\n1\n53\n0\n43\n0\n44\n0\n45\n0\n46\n5\n79\n0\n";
+    Drawing d(dxf(hatchOf(diamond.str() + square.str(), 2, false, pattern)));
+    ASSERT_EQ(d.status, Kv::eOk);
+    GiRecorder rec;
+    d.drawAll(rec);
+    const auto lines = rec.ofKind("polyline");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(near(lines[0]->points[0], {20, 0, 0}));
+    EXPECT_TRUE(near(lines[0]->points[1], {30, 0, 0}));
+    EXPECT_TRUE(near(lines[1]->points[0], {0, 5, 0}));
+    EXPECT_TRUE(near(lines[1]->points[1], {10, 5, 0}));
+}
+
+TEST(KvGiDraw, DimensionWithoutItsBlockDrawsItsLines)
+{
+    struct Case {
+        const char* name;
+        std::string groups;
+        std::vector<std::vector<KvGePoint3d>> lines;
+    } cases[] = {
+        {"rotated, horizontal", "70\n0\n50\n0\n",
+         {{{0, 3, 0}, {4, 3, 0}}, {{0, 0, 0}, {0, 3, 0}}, {{4, 1, 0}, {4, 3, 0}}}},
+        {"aligned", "70\n1\n", {}},
+        {"radius needs its block", "70\n4\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Definition point (group 10) on the dimension line, measured points 13 and 14.
+        Drawing d(dxf("0\nDIMENSION\n8\n0\n10\n0\n20\n3\n30\n0\n13\n0\n23\n0\n33\n0\n14\n4\n24\n1\n34\n0\n" +
+                      c.groups));
+        ASSERT_EQ(d.status, Kv::eOk);
+        GiRecorder rec;
+        d.drawAll(rec);
+        const auto lines = rec.ofKind("polyline");
+        if (std::string(c.name) == "aligned") {
+            // The aligned line runs parallel to the measured points through (0, 3).
+            ASSERT_EQ(lines.size(), 3u);
+            const KvGeVector3d along = (lines[0]->points[1] - lines[0]->points[0]).normal();
+            EXPECT_TRUE(along.isEqualTo(KvGeVector3d(4, 1, 0).normal(), KvGeTol(1e-9, 1e-9)));
+            continue;
+        }
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_TRUE(near(lines[i]->points[0], c.lines[i][0])) << "line " << i;
+            EXPECT_TRUE(near(lines[i]->points[1], c.lines[i][1])) << "line " << i;
+        }
+    }
 }
 
 } // namespace
