@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -90,7 +91,8 @@ TEST(KvDbCorpus, ModelSpaceCensus)
           {"0", 2}}},
         {"ezdxf-integration/POLI-ALL210_12.DXF", "AC1009", 31, {{"KvDb2dPolyline", 30}, {"KvDbFace", 1}},
          {{"T-2DPLINE-ALL", 30}, {"0", 1}}},
-        {"dxf-parser/polylines.dxf", "AC1032", 12, {{"KvDb3dPolyline", 12}}, {{"LaserWeb", 12}}},
+        // No header: the version is not named.
+        {"dxf-parser/polylines.dxf", "", 12, {{"KvDb3dPolyline", 12}}, {{"LaserWeb", 12}}},
         {"ezdxf-integration/Leica_Disto_S910.dxf", "AC1009", 32,
          {{"KvDbLine", 10}, {"KvDbPoint", 11}, {"KvDbText", 11}},
          {{"LEICA_DISTO_3D", 10}, {"LEICA_DISTO_POINT_ENTITY", 11}, {"LEICA_DISTO_ID", 11}}},
@@ -300,4 +302,71 @@ TEST(KvDbCorpus, LayersMaterialsAndBlocks)
     EXPECT_FALSE(db->byLayerMaterial().isNull());
     EXPECT_NE(db->byLayerMaterial(), db->byBlockMaterial());
     EXPECT_EQ(KvDbObject::openObjectCount(), 0);
+}
+
+TEST(KvDbCorpus, OwnFixtures)
+{
+    // The seed drawing of the fuzz target, with one entity of each sequenced kind.
+    Kv::ErrorStatus es;
+    auto db = readFile(std::string(CARROW_TEST_DATA_DIR) + "/kvdb/kinds_r2000.dxf", es);
+    ASSERT_EQ(es, Kv::eOk) << u8(db->readMessage());
+    Census c = census(*db, db->modelSpaceId());
+    EXPECT_EQ(c.total, 6u);
+    for (const char* kind : {"KvDbPolyline", "KvDbHatch", "KvDbSpline", "KvDbSubDMesh", "KvDbBlockReference",
+                             "KvDbText"})
+        EXPECT_EQ(c.kinds[kind], 1) << kind;
+    KvDbObjectId id;
+    ASSERT_EQ(db->getKvDbObjectId(id, false, KvDbHandle(0x31)), Kv::eOk);
+    KvDbHatch* hatch = nullptr;
+    ASSERT_EQ(kvdbOpenObject(hatch, id), Kv::eOk);
+    ASSERT_EQ(hatch->numLoops(), 2);
+    EXPECT_EQ(hatch->loops()[0].vertices.size(), 3u);
+    ASSERT_EQ(hatch->loops()[1].edges.size(), 2u);
+    EXPECT_EQ(hatch->loops()[1].edges[0].type, KvDbHatch::kCirArc);
+    EXPECT_DOUBLE_EQ(hatch->loops()[1].edges[0].radius, 0.2);
+    ASSERT_EQ(hatch->numPatternDefinitions(), 1);
+    EXPECT_EQ(hatch->patternLines()[0].dashes.size(), 2u);
+    EXPECT_NEAR(hatch->patternLines()[0].angle, M_PI / 4, 1e-12);
+    EXPECT_EQ(hatch->seedPoints().size(), 1u);
+    hatch->close();
+    ASSERT_EQ(db->getKvDbObjectId(id, false, KvDbHandle(0x35)), Kv::eOk);
+    KvDbText* text = nullptr;
+    ASSERT_EQ(kvdbOpenObject(text, id), Kv::eOk);
+    EXPECT_EQ(std::u16string(text->textString()), u"Hi\nthere"); // "^J" is a line feed
+    text->close();
+    ASSERT_EQ(db->getKvDbObjectId(id, false, KvDbHandle(0x33)), Kv::eOk);
+    KvDbSubDMesh* mesh = nullptr;
+    ASSERT_EQ(kvdbOpenObject(mesh, id), Kv::eOk);
+    EXPECT_EQ(mesh->numOfVertices(), 3);
+    EXPECT_EQ(mesh->numOfFaces(), 1);
+    mesh->close();
+}
+
+TEST(KvDbCorpus, ProxiesKeepTheirClassAndGraphics)
+{
+    // MULTILEADER 15, ACAD_TABLE 2 and WIPEOUT 1 carry stored graphics; MLINE 3 and PDFUNDERLAY 1 carry none.
+    Kv::ErrorStatus es;
+    auto db = readFile(corpus("versions-and-blocks/sample_AC1032_ascii.dxf"), es);
+    ASSERT_EQ(es, Kv::eOk);
+    KvDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(kvdbOpenObject(ms, db->modelSpaceId()), Kv::eOk);
+    std::map<std::string, int> byClass;
+    int full = 0, none = 0;
+    for (KvDbObjectId id : ms->entityIds()) {
+        KvDbProxyEntity* p = nullptr;
+        if (kvdbOpenObject(p, id) != Kv::eOk)
+            continue;
+        EXPECT_TRUE(p->isAProxy());
+        ++byClass[u8(p->originalClassName())];
+        if (p->proxyGraphicsType() == KvDbProxyEntity::kFullGraphics)
+            ++full;
+        else if (p->proxyGraphicsType() == KvDbProxyEntity::kNoMetafile)
+            ++none;
+        p->close();
+    }
+    ms->close();
+    EXPECT_EQ(byClass["AcDbMLeader"], 15);
+    EXPECT_EQ(byClass["AcDbTable"], 2);
+    EXPECT_EQ(full, 18);
+    EXPECT_EQ(none, 4);
 }
