@@ -3,6 +3,7 @@
 #include "DrawingTestSupport.h"
 
 #include "drawing/DrawingResBuffer.h"
+#include "win/UiScript.h"
 
 using namespace drawingtest;
 
@@ -328,4 +329,31 @@ TEST(UlvoDatabaseWalk, HeaderValuesAndInsertState)
     if (!db->fingerprintGuid(guid)) {
         EXPECT_EQ(guid, "untouched");
     }
+}
+
+TEST(UlvoDatabaseWalk, NestedDictionariesAreNotWalked)
+{
+    auto db = openText("nested.dxf", drawing(kLayers, "", "", kNamedObjects));
+    ASSERT_NE(db, nullptr);
+    UiScript::Reset();
+    OpenCountGuard balanced;
+    struct Nested : DrawingCallbackObject {
+        bool walked = true;
+        bool dictionaryData = true;
+        bool process(DrawingObject* o) override
+        {
+            DrawingDictionaryEntry* entry = o->asDictionaryEntry();
+            RecordingObjects inner;
+            walked = entry->traverse(inner);
+            EXPECT_TRUE(inner.classNames.empty());
+            return true;
+        }
+        bool error(int) override { return true; }
+    } nested;
+    EXPECT_TRUE(db->traverseNamedDictionary(u"STAMP", nested));
+    EXPECT_FALSE(nested.walked);
+    const auto shown = UiScript::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Traversing a nested dictionary \nis not yet supported.");
+    UiScript::Reset();
 }
