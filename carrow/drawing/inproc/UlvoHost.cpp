@@ -149,8 +149,10 @@ bool UlvoHost::isRemote()
 
 void UlvoHost::unregisterClasses()
 {
-    // Removes also the classes a failed registration left behind.
+    // Removes also the classes a failed registration left behind. Negative
+    // entries of the class mapper name the marker class, which goes now.
     UlvoUnregisterRuntimeClasses();
+    UlvoClassMapper::purgeNegativeEntries();
     m_classesRegistered = false;
 }
 
