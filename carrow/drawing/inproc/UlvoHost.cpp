@@ -44,8 +44,11 @@ UlvoHost& UlvoHost::instance()
 
 UlvoHost::~UlvoHost()
 {
+    // At module unload the class mapper may already be gone (statics end in
+    // reverse order of their first use): only the library's classes are
+    // removed here.
     if (m_classesRegistered)
-        unregisterClasses();
+        UlvoUnregisterRuntimeClasses();
 }
 
 DrawingDatabase* UlvoHost::workingDatabase()
