@@ -100,13 +100,21 @@ public:
     // The record owns its settings; the old object is deleted.
     virtual void SetSettingsObject(LinkSettings* settings);
     virtual LinkSettings* SettingsObject() { return m_settings; }
-    virtual int OpenDatabase(int flags) = 0;
-    virtual int DatabaseUnitIndex(bool& undefined) = 0;
+    // The format's operations. The base is a record of no format: it
+    // opens nothing, has no factory and fails every import, so that only a
+    // format's record (made by its factory) ever links a file.
+    // 1 when the file was opened.
+    virtual int OpenDatabase(int) { return 0; }
+    virtual int DatabaseUnitIndex(bool& undefined)
+    {
+        undefined = true;
+        return 0;
+    }
     // The record's own factory (the record keeps it).
-    virtual FormatFactory* GetFactory() = 0;
+    virtual FormatFactory* GetFactory() { return nullptr; }
     // 1 success, 2 cancelled by the user, 0 failure.
-    virtual int ImportAndLink(ImportLinkFlags word, const char* section) = 0;
-    virtual void CloseDatabase() = 0;
+    virtual int ImportAndLink(ImportLinkFlags, const char*) { return 0; }
+    virtual void CloseDatabase() {}
     // Makes the object table (reference 0); 0 when it cannot be made.
     virtual int Init();
     // The linked nodes and the link's origin helper; answers the count.
