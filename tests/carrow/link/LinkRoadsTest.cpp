@@ -585,3 +585,52 @@ TEST_F(LinkRoadsTest, ListenersHearAttachAndFileNameChanges)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LinkRoadsTest, ScenesWithAndWithoutLinks)
+{
+    static const bool added = GetClassDirectory().AddClass(GetLinkTableDesc(), kModule);
+    ASSERT_TRUE(added);
+    struct Registered {
+        explicit Registered(LinkTable* t) : table(t) { table->RegisterSceneNotifications(); }
+        ~Registered() { table->UnregisterSceneNotifications(); }
+        LinkTable* table;
+    } registered(table);
+    Interface* ip = GetCOREInterface();
+    std::string error;
+
+    // A scene without links carries no table; the table is back after the save.
+    const std::string empty = Path("empty.scene");
+    ASSERT_TRUE(ip->SaveScene(empty.c_str(), error)) << error;
+    EXPECT_GE(ip->GetTrackViewRootNode()->FindItem(kLinkTableClassId), 0);
+    EXPECT_EQ(TestFolder::Read(empty).find("Carrow_LinkTable"), std::string::npos);
+
+    ASSERT_TRUE(AttachFile("a.tst"));
+    ASSERT_TRUE(AttachFile("b.tst"));
+    ASSERT_TRUE(table->Detach(1));
+    const std::string linked = Path("linked.scene");
+    ASSERT_TRUE(ip->SaveScene(linked.c_str(), error)) << error;
+    EXPECT_NE(TestFolder::Read(linked).find("Carrow_LinkTable"), std::string::npos);
+
+    ip->ResetScene();
+    EXPECT_EQ(table->NumLinks(), 0);
+    ASSERT_TRUE(ip->LoadScene(linked.c_str(), error)) << error;
+    EXPECT_EQ(table->NumLinks(), 1);
+    LinkTableRecord* record = table->GetRecord(2);
+    ASSERT_NE(record, nullptr);
+    CStr name;
+    record->GetFileName(name);
+    EXPECT_EQ(std::string(name.data()), Path("b.tst"));
+    EXPECT_EQ(record->GetLinkID(), 2);
+    EXPECT_EQ(SceneNodes(), 1);
+
+    // A new scene that keeps the objects binds every link.
+    g_notes.clear();
+    ip->NewScene(NEW_KEEP_OBJECTS);
+    EXPECT_EQ(table->NumLinks(), 0);
+    EXPECT_EQ(SceneNodes(), 1);
+    EXPECT_EQ(g_notes, (std::vector<int>{48, 49}));
+}
+
+}  // namespace
