@@ -13,6 +13,7 @@
 #include "host/Object.h"
 #include "host/SceneFile.h"
 #include "link/CarrowHold.h"
+#include "link/DynamicReloadLock.h"
 #include "link/FormatFactory.h"
 #include "link/LinkTable.h"
 #include "link/LinkTableRecord.h"
@@ -26,6 +27,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,6 +44,9 @@ struct Script {
     bool exhaustMemory = false;
     std::string coordinateSystem;
     std::vector<unsigned> importWords;
+    // Whether another thread found the dynamic-reload lock taken during each
+    // import.
+    std::vector<bool> lockedDuringImport;
 };
 Script g_script;
 
@@ -111,6 +116,14 @@ public:
     int ImportAndLink(ImportLinkFlags word, const char* section) override
     {
         g_script.importWords.push_back(word);
+        bool taken = false;
+        std::thread other([&] {
+            taken = !TryEnterDynamicReloadLock();
+            if (!taken)
+                LeaveDynamicReloadLock();
+        });
+        other.join();
+        g_script.lockedDuringImport.push_back(taken);
         int dialogValue = 0;
         const int got = GetSettings(word, (word & kLinkReload) != 0, section, dialogValue);
         if (got != kSettingsReady)
@@ -266,6 +279,10 @@ TEST_F(LinkRoadsTest, LinkIdsAreNeverReused)
     ASSERT_TRUE(AttachFile("d.tst"));
     ASSERT_NE(table->GetRecord(4), nullptr);
     EXPECT_EQ(table->GetRecord(4)->GetLinkID(), 4);
+    // Every import ran under the dynamic-reload lock; it is free afterwards.
+    EXPECT_EQ(g_script.lockedDuringImport, std::vector<bool>(4, true));
+    ASSERT_TRUE(TryEnterDynamicReloadLock());
+    LeaveDynamicReloadLock();
 
     // Ids from outside: neither below the first slot nor past the last.
     for (int bad : {-1, -1000, 0, 2, 5, 1 << 30})
@@ -321,7 +338,9 @@ TEST_F(LinkRoadsTest, ReloadWordsAreCheckedAndCompleted)
         SCOPED_TRACE(c.name);
         g_script.importWords.clear();
         table->SetOptionBits(c.optionBits);
+        g_script.lockedDuringImport.clear();
         EXPECT_TRUE(table->Reload(1, c.word));
+        EXPECT_EQ(g_script.lockedDuringImport, std::vector<bool>{true});
         ASSERT_EQ(g_script.importWords.size(), 1u);
         EXPECT_EQ(g_script.importWords[0], c.seen);
     }
