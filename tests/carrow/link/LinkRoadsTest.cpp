@@ -19,6 +19,7 @@
 #include "link/LinkTableRecord.h"
 #include "link/OrloLinkList.h"
 #include "services/CoordinateSystemService.h"
+#include "com/ComModule.h"
 #include "services/Services.h"
 #include "settings/DWGSettings.h"
 #include "win/UiScript.h"
@@ -514,6 +515,9 @@ TEST_F(LinkRoadsTest, UndoAndRedoOfEachRoad)
 TEST_F(LinkRoadsTest, CoordinateSystemQuestions)
 {
     ASSERT_EQ(SUCCEEDED(StartServices()), true);
+    struct Stop {
+        ~Stop() { StopServices(); }
+    } stop;
     ResetCoordinateSystems();
     GetCOREInterface()->SetAppID(2);
     g_script.coordinateSystem = "Site-Grid";
@@ -542,6 +546,9 @@ TEST_F(LinkRoadsTest, CoordinateSystemQuestions)
             texts.push_back(s.text);
         EXPECT_EQ(texts, c.texts);
         EXPECT_FALSE(LinkTableRecord::TransformToSceneSystem());
+        // Every service object made for the questions is released again,
+        // also when the user cancels.
+        EXPECT_EQ(ServicesModule().GetLockCount(), 0);
     }
     ResetCoordinateSystems();
 }
