@@ -15,12 +15,14 @@
 #include "link/CarrowHold.h"
 #include "link/DynamicReloadLock.h"
 #include "link/FormatFactory.h"
+#include "link/ILinkableFile.h"
 #include "link/LinkTable.h"
 #include "link/LinkTableRecord.h"
 #include "link/OrloLinkList.h"
 #include "services/CoordinateSystemService.h"
 #include "com/ComModule.h"
 #include "services/Services.h"
+#include "settings/DBManUI.h"
 #include "settings/DWGSettings.h"
 #include "win/UiScript.h"
 #include "win/WinDialog.h"
@@ -45,6 +47,8 @@ struct Script {
     bool exhaustMemory = false;
     std::string coordinateSystem;
     std::vector<unsigned> importWords;
+    std::vector<std::string> sections;
+    bool opensLinkable = true;
     // Whether another thread found the dynamic-reload lock taken during each
     // import.
     std::vector<bool> lockedDuringImport;
@@ -113,10 +117,18 @@ public:
     SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
     void DeleteThis() override { delete this; }
     int OpenDatabase(int) override { return FileExists(GetResolvedPath()) ? 1 : 0; }
+    int OpenLinkableFile(ILinkableFile* file) override
+    {
+        if (!g_script.opensLinkable)
+            return 0;
+        SetFileName(file->GetFileName());
+        return 1;
+    }
     FormatFactory* GetFactory() override;
     int ImportAndLink(ImportLinkFlags word, const char* section) override
     {
         g_script.importWords.push_back(word);
+        g_script.sections.push_back(section != nullptr ? section : "");
         bool taken = false;
         std::thread other([&] {
             taken = !TryEnterDynamicReloadLock();
@@ -304,7 +316,11 @@ TEST_F(LinkRoadsTest, OptionWordsOfTheEntries)
         {"attach in quiet mode", 0, true, nullptr, 0xd},
         {"unknown preset with UI", 0, false, "No Such Preset", 0x0},
         {"unknown preset without UI", 1, false, "No Such Preset", 0x9},
+        {"preset with UI", 0, false, "Site", 0x8},
+        {"preset without UI", 1, false, "Site", 0x9},
+        {"preset in quiet mode", 0, true, "Site", 0xd},
     };
+    ASSERT_TRUE(GetDBManUI()->CreateNamedPreset(kTestFormatCode, "Site"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_script.importWords.clear();
@@ -315,7 +331,25 @@ TEST_F(LinkRoadsTest, OptionWordsOfTheEntries)
         EXPECT_TRUE(ok);
         ASSERT_EQ(g_script.importWords.size(), 1u);
         EXPECT_EQ(g_script.importWords[0], c.word);
+        const bool fromPreset = c.preset != nullptr && std::string(c.preset) == "Site";
+        EXPECT_EQ(g_script.sections.back().rfind("Preset.", 0) == 0, fromPreset) << g_script.sections.back();
     }
+    GetCOREInterface()->SetQuietMode(FALSE);
+
+    // The importer's word: the import runs, and neither the listeners nor the
+    // format's last-used preset hear of it.
+    struct Listener : OrloLinkList {
+        void LinkListChanged() override { ++calls; }
+        int calls = 0;
+    } listener;
+    table->AddListener(&listener);
+    g_script.importWords.clear();
+    int id = -1;
+    EXPECT_EQ(table->DoNewAttach(Path("b.tst").c_str(), nullptr, 0, kLinkImport | kLinkNoUI | kLinkSkipSettingsDialog, id), 1);
+    table->RemoveListener(&listener);
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(g_script.importWords, std::vector<unsigned>{0x19});
+    EXPECT_EQ(listener.calls, 0);
 }
 
 TEST_F(LinkRoadsTest, ReloadWordsAreCheckedAndCompleted)
@@ -657,6 +691,66 @@ TEST_F(LinkRoadsTest, ScenesWithAndWithoutLinks)
     EXPECT_EQ(table->NumLinks(), 0);
     EXPECT_EQ(SceneNodes(), 1);
     EXPECT_EQ(g_notes, (std::vector<int>{48, 49}));
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing the panel opened before the attach.
+int g_linkableReleased = 0;
+class TestLinkableFile : public ILinkableFile {
+public:
+    TestLinkableFile(const std::string& name, FormatFactory* factory) : m_name(name.c_str()), m_factory(factory) {}
+    const CStr& GetFileName() override { return m_name; }
+    void SetFileName(const CStr& name) override { m_name = name; }
+    FormatFactory* GetFactory() override { return m_factory; }
+    void Release() override
+    {
+        ++g_linkableReleased;
+        if (m_factory != nullptr)
+            m_factory->DeleteThis();
+        delete this;
+    }
+
+private:
+    CStr m_name;
+    FormatFactory* m_factory;
+};
+
+// A factory that cannot make its record.
+class BrokenFactory : public TestFactory {
+public:
+    LinkTableRecord* CreateRecord() override { return nullptr; }
+};
+
+TEST_F(LinkRoadsTest, LinkableFileTakenOverIsReleasedOnEveryPath)
+{
+    struct Case {
+        const char* name;
+        bool brokenFactory;
+        bool noFactory;
+        bool opens;
+        bool attached;
+    } cases[] = {
+        {"record cannot be made", true, false, true, false},
+        {"no factory, unknown extension", false, true, true, false},
+        {"the drawing cannot be taken over", false, false, false, false},
+        {"taken over", false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_linkableReleased = 0;
+        g_script.opensLinkable = c.opens;
+        const std::string file = c.noFactory ? Path("a.unknown") : Path("a.tst");
+        FormatFactory* factory = c.noFactory ? nullptr : (c.brokenFactory ? new BrokenFactory : new TestFactory);
+        GetDBManUI()->SetPendingAttachData(CStr(file.c_str()), new TestLinkableFile(file, factory), nullptr, nullptr);
+        const int before = table->NumLinks();
+        EXPECT_EQ(table->Attach(file.c_str(), 0, 1, 0), c.attached);
+        EXPECT_EQ(table->NumLinks(), before + (c.attached ? 1 : 0));
+        EXPECT_EQ(g_linkableReleased, 1);
+    }
+    GetDBManUI()->ReleasePendingAttachData();
 }
 
 }  // namespace
