@@ -16,6 +16,7 @@
 #include "link/DynamicReloadLock.h"
 #include "link/FormatFactory.h"
 #include "link/ILinkableFile.h"
+#include "link/LinkSettingsDialogs.h"
 #include "link/LinkTable.h"
 #include "link/LinkTableRecord.h"
 #include "link/OrloLinkList.h"
@@ -751,6 +752,81 @@ TEST_F(LinkRoadsTest, LinkableFileTakenOverIsReleasedOnEveryPath)
         EXPECT_EQ(g_linkableReleased, 1);
     }
     GetDBManUI()->ReleasePendingAttachData();
+}
+
+}  // namespace
+
+namespace {
+
+// Settings dialogs that answer as told and count what they were asked.
+class TestDialogs : public LinkSettingsDialogs {
+public:
+    bool EditSettings(LinkSettings*, LinkTableRecord*, LinkFilterList*, int mode, int&, const char*) override
+    {
+        modes.push_back(mode);
+        return accept;
+    }
+    bool IsPartialReload(const LinkSettings*) override { return partial; }
+    bool AnyObjectToReload(const LinkSettings*) override { return false; }
+    void DeleteFilterTable(LinkSettings*) override { ++filterTablesDeleted; }
+
+    bool accept = true;
+    bool partial = false;
+    std::vector<int> modes;
+    int filterTablesDeleted = 0;
+};
+
+TEST_F(LinkRoadsTest, SettingsDialogFollowsTheOptionWord)
+{
+    TestDialogs dialogs;
+    SetLinkSettingsDialogs(&dialogs);
+    struct Reset {
+        ~Reset() { SetLinkSettingsDialogs(nullptr); }
+    } reset;
+    struct Case {
+        const char* name;
+        ImportLinkFlags word;
+        bool accept;
+        int result;
+        std::vector<int> modes;
+    } cases[] = {
+        {"attach shows the dialog", 0x0, true, 1, {0}},
+        {"cancelled dialog fails the attach", 0x0, false, 2, {0}},
+        {"skip bit", 0x8, false, 1, {}},
+        // No user interface means no dialog, whatever the other bits say.
+        {"no user interface alone", 0x1, false, 1, {}},
+        {"import mode", 0x10, true, 1, {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.modes.clear();
+        dialogs.accept = c.accept;
+        g_notes.clear();
+        int id = -1;
+        EXPECT_EQ(table->DoNewAttach(Path("a.tst").c_str(), nullptr, 0, c.word, id), c.result);
+        EXPECT_EQ(dialogs.modes, c.modes);
+        EXPECT_EQ(g_notes, (std::vector<int>{54, c.result == 1 ? 55 : 45}));
+    }
+
+    // A partial reload with nothing chosen does nothing; without a user
+    // interface its message is not shown either.
+    ASSERT_TRUE(AttachFile("b.tst"));
+    int id = 0;
+    ASSERT_TRUE(table->GetNthLink(table->NumLinks() - 1, id));
+    dialogs.partial = true;
+    dialogs.accept = true;
+    struct Reload {
+        unsigned word;
+        size_t boxes;
+    } reloads[] = {{0x8, 1}, {0x1, 0}};
+    for (const Reload& r : reloads) {
+        SCOPED_TRACE(r.word);
+        UiScript::Reset();
+        EXPECT_FALSE(table->Reload(id, r.word));
+        EXPECT_EQ(UiScript::Shown().size(), r.boxes);
+        EXPECT_TRUE(table->GetRecord(id)->SettingsObject()->getBool(FullReload));
+    }
+    EXPECT_GT(dialogs.filterTablesDeleted, 0);
 }
 
 }  // namespace
