@@ -20,6 +20,7 @@
 #include "link/OrloLinkList.h"
 #include "settings/DBManUI.h"
 #include "win/WinMessageBox.h"
+#include "win/WinWindow.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -590,6 +591,7 @@ bool LinkTable::Bind(int linkId)
 {
     DynamicReloadGuard lock;
     Interface* ip = GetCOREInterface();
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
     CarrowHoldSentry sentry;
     BroadcastNotification(NOTIFY_LINK_PRE_BIND);
     if (LinkTableRecord* record = GetRecord(linkId)) {
@@ -601,6 +603,7 @@ bool LinkTable::Bind(int linkId)
     BroadcastNotification(NOTIFY_LINK_POST_BIND);
     sentry.Accept(GetString(20709));
     ip->ForceCompleteRedraw();
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
     ip->RefreshMacroButtons();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "grouping/QeObjectTableRecord.h"
 #include "grouping/SortKey.h"
 #include "host/Animatable.h"
+#include "host/AssetEnum.h"
 #include "host/ClassDirectory.h"
 #include "host/ILoad.h"
 #include "host/ISave.h"
@@ -126,6 +127,28 @@ private:
     bool m_saved = false;
     bool m_translate = false;
     bool m_assign = false;
+};
+
+// The linked file as the host's file enumeration sees it.
+class LinkRecordAccessor : public IAssetAccessor {
+public:
+    explicit LinkRecordAccessor(LinkTableRecord* record) : m_record(record) {}
+    CStr GetPath() const override
+    {
+        CStr path;
+        m_record->GetFileName(path);
+        return path;
+    }
+    bool SetPath(const char* path) override
+    {
+        if (path == nullptr)
+            return false;
+        m_record->SetFileName(CStr(path));
+        return true;
+    }
+
+private:
+    LinkTableRecord* m_record;
 };
 
 IOResult WriteInt32Chunk(ISave* isave, unsigned short id, std::int32_t value)
@@ -695,6 +718,19 @@ void LinkTableRecord::CloneThis(LinkTableRecord* target, RemapDir& remap)
     target->ReplaceReference(1, remap.CloneRef(m_filterList));
     target->SetFileName(m_storedPath);
     target->SetLinkID(m_linkId);
+}
+
+void LinkTableRecord::EnumAuxFiles(AssetEnumCallback& assetEnum, DWORD flags)
+{
+    if (!m_storedPath.isNull()) {
+        if ((flags & FILE_ENUM_ACCESSOR_INTERFACE) != 0) {
+            LinkRecordAccessor accessor(this);
+            assetEnum.RecordAccessor(accessor);
+        } else {
+            assetEnum.RecordAsset(m_storedPath.data());
+        }
+    }
+    ReferenceTarget::EnumAuxFiles(assetEnum, flags);
 }
 
 bool LinkTableRecord::FileExists(const CStr& path)

@@ -150,6 +150,9 @@ public:
     // Clones references 0 and 1 into target and copies the file name and
     // the link id.
     void CloneThis(LinkTableRecord* target, RemapDir& remap);
+    // Lists the linked file (as an accessor that repaths the record when
+    // the host asks for accessors), then what the record references.
+    void EnumAuxFiles(AssetEnumCallback& assetEnum, DWORD flags) override;
 
     static bool FileExists(const CStr& path);
     // The file's last-write time; false when it cannot be read.

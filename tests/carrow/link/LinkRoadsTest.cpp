@@ -5,6 +5,7 @@
 
 #include "grouping/QeObjectTable.h"
 #include "grouping/QeObjectTableRecord.h"
+#include "host/AssetEnum.h"
 #include "host/ClassDesc.h"
 #include "host/ClassDirectory.h"
 #include "host/Hold.h"
@@ -827,6 +828,35 @@ TEST_F(LinkRoadsTest, SettingsDialogFollowsTheOptionWord)
         EXPECT_TRUE(table->GetRecord(id)->SettingsObject()->getBool(FullReload));
     }
     EXPECT_GT(dialogs.filterTablesDeleted, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinkRoadsTest, RecordListsAndRepathsItsFile)
+{
+    ASSERT_TRUE(AttachFile("a.tst"));
+    struct Files : AssetEnumCallback {
+        void RecordAsset(const char* path) override { paths.push_back(path); }
+        void RecordAccessor(IAssetAccessor& accessor) override
+        {
+            paths.push_back(accessor.GetPath().data());
+            accessor.SetPath(moveTo.c_str());
+        }
+        std::vector<std::string> paths;
+        std::string moveTo;
+    } files;
+    LinkTableRecord* record = table->GetRecord(1);
+    record->EnumAuxFiles(files, 0);
+    EXPECT_EQ(files.paths, std::vector<std::string>{Path("a.tst")});
+    files.paths.clear();
+    files.moveTo = Path("b.tst");
+    record->EnumAuxFiles(files, FILE_ENUM_ACCESSOR_INTERFACE);
+    EXPECT_EQ(files.paths, std::vector<std::string>{Path("a.tst")});
+    CStr name;
+    record->GetFileName(name);
+    EXPECT_EQ(std::string(name.data()), Path("b.tst"));
 }
 
 }  // namespace
