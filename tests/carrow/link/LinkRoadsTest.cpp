@@ -61,7 +61,8 @@ Script g_script;
 // its nodes when severed.
 class TestObjectTable : public QeObjectTable {
 public:
-    Class_ID ClassID() override { return kQeObjectTableClassId; }
+    // Answers the class id of a class the host did not recognize when set.
+    Class_ID ClassID() override { return unrecognized ? UNRECOGNIZED_CLASS_ID : kQeObjectTableClassId; }
     SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
     void DeleteThis() override { delete this; }
     int Init(LinkTableRecord* owner) override
@@ -92,6 +93,7 @@ public:
     LinkTableRecord* GetOwner() override { return m_owner; }
 
     std::vector<std::string> m_nodeNames;
+    bool unrecognized = false;
 
 private:
     LinkTableRecord* m_owner = nullptr;
@@ -857,6 +859,36 @@ TEST_F(LinkRoadsTest, RecordListsAndRepathsItsFile)
     CStr name;
     record->GetFileName(name);
     EXPECT_EQ(std::string(name.data()), Path("b.tst"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinkRoadsTest, ReloadRefusesUnrecognizedObjects)
+{
+    ASSERT_TRUE(AttachFile("a.tst"));
+    LinkTableRecord* record = table->GetRecord(1);
+    static_cast<TestObjectTable*>(record->ObjectTable())->unrecognized = true;
+    struct Case {
+        unsigned word;
+        size_t boxes;
+    } cases[] = {{0x0, 1}, {0x4, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        UiScript::Reset();
+        g_script.importWords.clear();
+        EXPECT_FALSE(table->Reload(1, c.word));
+        EXPECT_TRUE(g_script.importWords.empty());
+        const auto shown = UiScript::Shown();
+        ASSERT_EQ(shown.size(), c.boxes);
+        if (c.boxes == 1) {
+            EXPECT_EQ(shown[0].title, "Carrow Reload");
+            EXPECT_NE(shown[0].text.find(Path("a.tst")), std::string::npos);
+            EXPECT_EQ(shown[0].text.rfind("Carrow does not recognize all of the objects", 0), 0u);
+        }
+    }
+    static_cast<TestObjectTable*>(record->ObjectTable())->unrecognized = false;
 }
 
 }  // namespace
