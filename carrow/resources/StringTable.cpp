@@ -23,6 +23,11 @@ constexpr CarrowString kStrings[] = {
     {32, "Magenta"},
     {33, "White"},
 
+    // Questions of a linked file's coordinate system before its import
+    {40, "The file's coordinate system is not the same as the scene \ncoordinate system. \n\nWould you like to set the file's system as the default?"},
+    {41, "Carrow Warning"},
+    {42, "The file's coordinate system is not the same as the scene \ncoordinate system. \n\nWould you like to continue? \nYes will transform into the current system. \n\t\t\t\t\t\t\nNo will not transform the geometry."},
+
     // Plug-in description answered to the host
     {20000, "Carrow Manager Utility (Varnex)"},
 

@@ -1,0 +1,30 @@
+#pragma once
+// How a link record reaches the settings dialogs and the partial-reload
+// table of a link's settings, which the settings user interface supplies.
+// The module hands the dialogs over once at start-up; until then no dialog
+// is shown (the settings are used as read from the preset or ini section,
+// as when the option word skips the dialog) and no reload is partial.
+
+class LinkFilterList;
+class LinkSettings;
+class LinkTableRecord;
+
+class LinkSettingsDialogs {
+public:
+    // Edits settings (a copy the record made) in the dialog of mode (0
+    // attach, 1 reload, 3 import); true when the user accepted.
+    virtual bool EditSettings(LinkSettings* settings, LinkTableRecord* record, LinkFilterList* filters, int mode,
+                              int& dialogValue, const char* displayName) = 0;
+    // The settings ask for a partial reload / name at least one object to
+    // reload.
+    virtual bool IsPartialReload(const LinkSettings* settings) = 0;
+    virtual bool AnyObjectToReload(const LinkSettings* settings) = 0;
+    // Drops the settings' partial-reload table.
+    virtual void DeleteFilterTable(LinkSettings* settings) = 0;
+
+protected:
+    ~LinkSettingsDialogs() = default;
+};
+
+void SetLinkSettingsDialogs(LinkSettingsDialogs* dialogs);
+LinkSettingsDialogs* GetLinkSettingsDialogs();
