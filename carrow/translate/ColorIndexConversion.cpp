@@ -86,14 +86,9 @@ std::uint16_t RgbToColorIndex(double red, double green, double blue)
     return 256;
 }
 
-std::uint32_t PackRgb(double red, double green, double blue)
-{
-    return PackChannel(red) | (PackChannel(green) << 8) | (PackChannel(blue) << 16);
-}
-
-std::uint32_t ColorIndexToPackedRgb(int index)
+DWORD PackedColorIndexRgb(int index)
 {
     double r = 0, g = 0, b = 0;
     ColorIndexToRgb(index, r, g, b);
-    return PackRgb(r, g, b);
+    return PackChannel(r) | (PackChannel(g) << 8) | (PackChannel(b) << 16);
 }

@@ -9,6 +9,8 @@
 // are held at the bounds, so ByLayer reads as white and no packed colour ever
 // wraps around a byte.
 
+#include "win/WinTypes.h"
+
 #include <cstdint>
 
 void ColorIndexToRgb(int index, double& red, double& green, double& blue);
@@ -17,6 +19,5 @@ void ColorIndexToRgb(int index, double& red, double& green, double& blue);
 // squared distance 0.0001 of the colour; 255 answers as 7; 256 when none.
 std::uint16_t RgbToColorIndex(double red, double green, double blue);
 
-// Packed 0x00BBGGRR: each channel times 255, truncated.
-std::uint32_t PackRgb(double red, double green, double blue);
-std::uint32_t ColorIndexToPackedRgb(int index);
+// The palette colour packed 0x00BBGGRR, each channel times 255 truncated.
+DWORD PackedColorIndexRgb(int index);

@@ -22,7 +22,7 @@ TEST(ColorIndexConversion, PaletteRows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
-        EXPECT_EQ(ColorIndexToPackedRgb(c.index), c.rgb);
+        EXPECT_EQ(PackedColorIndexRgb(c.index), c.rgb);
     }
 }
 
