@@ -254,6 +254,9 @@ TEST_F(PresetsTest, ClosedPanel)
     EXPECT_NE(m_panel.GetLinkTable(), nullptr);
     EXPECT_EQ(m_panel.GetBoundLinkTable(), m_panel.GetLinkTable());
     EXPECT_FALSE(m_panel.IsVisible());
+    // The bind confirmation needs its dialog template; without it the bind is
+    // not confirmed.
+    EXPECT_FALSE(m_panel.ConfirmBind());
     ASSERT_NE(GetDBManUI(), nullptr);
     EXPECT_EQ(GetDBManUI(), GetDBManUI());
 }
