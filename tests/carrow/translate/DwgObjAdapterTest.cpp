@@ -277,3 +277,306 @@ TEST(DwgObjAdapter, ImportRules)
         adapter.Close();
     }
 }
+
+TEST(DwgObjAdapter, ExtrudeHeight)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        bool planar;
+        double thickness;
+        KvGeVector3d normal;
+        float height;
+        Point3 direction;
+    } cases[] = {
+        {"no thickness data", false, 5.0, {1, 0, 0}, 0.0f, {0, 0, 1}},
+        {"plain thickness", true, 2.5, {0, 0, 1}, 2.5f, {0, 0, 1}},
+        {"negative thickness", true, -4.0, {0, 0, 1}, -4.0f, {0, 0, 1}},
+        {"subnormal thickness", true, 1e-40, {0, 0, 1}, 0.0f, {0, 0, 1}},
+        {"thickness beyond single precision", true, 1e39, {0, 0, 1}, FLT_MAX, {0, 0, 1}},
+        {"negative beyond single precision", true, -1e39, {0, 0, 1}, -FLT_MAX, {0, 0, 1}},
+        {"not a number", true, nan, {0, 0, 1}, 0.0f, {0, 0, 1}},
+        {"direction is normalised", true, 1.0, {0, 3, 0}, 1.0f, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeEntity line;
+        line.planar = c.planar;
+        line.thickness = c.thickness;
+        line.normalValue = c.normal;
+        TestAdapter adapter;
+        adapter.Init(&line, CStr(), nullptr);
+        EXPECT_EQ(adapter.ExtrusionApplies(), c.planar);
+        EXPECT_EQ(adapter.ExtrudeHeight(), c.height);
+        EXPECT_EQ(adapter.ExtrudeDirection(), c.direction);
+    }
+}
+
+TEST(DwgObjAdapter, ArbitraryAxisFrame)
+{
+    const double s = std::sqrt(0.5);
+    struct Case {
+        const char* name;
+        KvGeVector3d normal;
+        KvGeVector3d x, y, z;
+    } cases[] = {
+        {"world z", {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {"near world z takes world y", {0.01, 0, 1}, {0.99995, 0, -0.0099995}, {0, 1, 0}, {0.0099995, 0, 0.99995}},
+        {"world x takes world z", {2, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+        {"minus world z", {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
+        {"diagonal", {1, 1, 0}, {-s, s, 0}, {0, 0, 1}, {s, s, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KvGeMatrix3d m;
+        DwgObjAdapter::ArbAxisGe(c.normal, m);
+        KvGePoint3d origin;
+        KvGeVector3d x, y, z;
+        m.getCoordSystem(origin, x, y, z);
+        const KvGeTol tol(1e-6, 1e-6);
+        EXPECT_TRUE(x.isEqualTo(c.x, tol)) << x.x << " " << x.y << " " << x.z;
+        EXPECT_TRUE(y.isEqualTo(c.y, tol)) << y.x << " " << y.y << " " << y.z;
+        EXPECT_TRUE(z.isEqualTo(c.z, tol));
+        EXPECT_TRUE(origin.isEqualTo(KvGePoint3d::kOrigin));
+    }
+}
+
+TEST(DwgObjAdapter, CloseStartsTheNextObjectFresh)
+{
+    DWGSettings settings;
+    FakeEntity first;
+    first.color = 5;
+    first.layerRecord.id = 0x77;
+    first.materials = {0x2A, 0x30};
+    TestAdapter adapter;
+    EXPECT_FALSE(adapter.SpecialFlagSet(DwgObjAdapter::kIncompleteKeyData));
+
+    adapter.Init(&first, CStr("a.dwg"), nullptr);
+    ASSERT_TRUE(adapter.IsImportable(&settings, nullptr, nullptr, true, WStr(u"Plan"), true, WStr(u"Door")));
+    adapter.SetSpecialFlag(DwgObjAdapter::kIncompleteKeyData, true);
+    EXPECT_TRUE(adapter.SpecialFlagSet(DwgObjAdapter::kIncompleteKeyData));
+    EXPECT_EQ(adapter.GetLayerId(), 0x77u);
+    EXPECT_EQ(adapter.GetMaterialId().size(), 2u);
+    EXPECT_EQ(adapter.OwnerName(), WStr(u"Door"));
+    EXPECT_TRUE(adapter.IsABlockDef());
+    adapter.Close();
+    EXPECT_EQ(first.closes, 1);
+
+    // One incomplete key must not send later objects back through the
+    // partial-reload filter, and a stale layer id must not outlive its entity.
+    EXPECT_FALSE(adapter.SpecialFlagSet(DwgObjAdapter::kIncompleteKeyData));
+    EXPECT_EQ(adapter.GetLayerId(), 0u);
+
+    FakeEntity second;
+    second.hasLayer = false;
+    adapter.Init(&second, CStr("a.dwg"), nullptr);
+    ASSERT_TRUE(adapter.IsImportable(&settings, nullptr, nullptr, false, WStr(), false, WStr()));
+    EXPECT_EQ(adapter.GetLayerId(), 0u);
+    EXPECT_EQ(adapter.LayerColorIndex(), 7);
+    EXPECT_EQ(adapter.LayerColorRGB(), 0xFFFFFFu);
+    EXPECT_TRUE(adapter.ActualLayerName().isNull());
+    EXPECT_TRUE(adapter.OwnerName().isNull());
+    EXPECT_FALSE(adapter.IsABlockDef());
+    EXPECT_FALSE(adapter.IsAnXReferenceDef());
+    EXPECT_TRUE(adapter.ContextPath().isNull());
+    EXPECT_TRUE(adapter.GetMaterialId().empty());
+    adapter.Close();
+    EXPECT_EQ(adapter.WireframeColor(), 0x808080u);
+    EXPECT_EQ(adapter.GetHandle(), 0u);
+    EXPECT_TRUE(adapter.TypedName().isNull());
+}
+
+TEST(DwgObjAdapter, ColoursOfAnEntity)
+{
+    DWGSettings settings;
+    FakeEntity line;
+    line.color = 256;
+    line.effectiveColor = 11;
+    line.layerRecord.color = 1;
+    line.layerRecord.frozen = false;
+    line.layerRecord.locked = true;
+    TestAdapter adapter;
+    adapter.Init(&line, CStr(), nullptr);
+    ASSERT_TRUE(adapter.IsImportable(&settings, nullptr, nullptr, false, WStr(), false, WStr()));
+    EXPECT_EQ(adapter.GetColorIndex(), 11);
+    EXPECT_EQ(adapter.ColorIndex(), 11);
+    EXPECT_EQ(adapter.WireframeColor(), 0x7F7FFFu);
+    EXPECT_EQ(adapter.LayerColorIndex(), 1);
+    EXPECT_EQ(adapter.LayerColorRGB(), 0x0000FFu);
+    EXPECT_TRUE(adapter.LayerIsLocked());
+    EXPECT_EQ(adapter.ActualLayerName(), WStr(u"Walls"));
+    EXPECT_EQ(adapter.LayerName(), WStr(u"Walls"));
+    std::uint16_t index = 0;
+    bool byLayer = false, byBlock = true;
+    adapter.ActualKVIColor(index, byLayer, byBlock);
+    EXPECT_EQ(index, 256);
+    EXPECT_TRUE(byLayer);
+    EXPECT_FALSE(byBlock);
+    DWORD rgb = 0;
+    EXPECT_FALSE(adapter.ActualRGBColor(rgb));
+    EXPECT_EQ(rgb, 0xFFFFFFu);
+    adapter.Close();
+
+    // Resolved on demand when nothing filled it.
+    struct Case {
+        const char* name;
+        std::uint16_t stored;
+        bool hasLayer;
+        std::uint16_t resolved;
+    } cases[] = {
+        {"own colour", 3, true, 3},
+        {"by block", 0, true, 7},
+        {"by layer", 256, true, 5},
+        {"by layer without a layer record", 256, false, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeEntity e;
+        e.color = c.stored;
+        e.hasLayer = c.hasLayer;
+        e.layerRecord.color = 5;
+        adapter.Init(&e, CStr(), nullptr);
+        EXPECT_EQ(adapter.ColorIndex(), c.resolved);
+        EXPECT_EQ(adapter.WireframeColor(), DwgObjAdapter::KvIndexToRgb(c.resolved));
+        EXPECT_EQ(g_openRecords, 0);
+        adapter.Close();
+    }
+}
+
+TEST(DwgObjAdapter, ColourIndexStatics)
+{
+    EXPECT_EQ(DwgObjAdapter::KvIndexToRgb(11), 0x7F7FFFu);
+    EXPECT_EQ(DwgObjAdapter::KvIndexToRgb(256), 0xFFFFFFu);
+    struct Case {
+        DWORD rgb;
+        std::uint16_t index;
+    } cases[] = {
+        {0x0000FF, 1}, {0xFFFFFF, 7}, {0x545454, 250}, {0x000000, 256}, {0x808080, 256}, {0x7F7FFF, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rgb);
+        EXPECT_EQ(DwgObjAdapter::RgbToKvi(c.rgb), c.index);
+    }
+    EXPECT_TRUE(DwgObjAdapter::KviIsByLayer(256));
+    EXPECT_TRUE(DwgObjAdapter::KviIsByBlock(0));
+    EXPECT_FALSE(DwgObjAdapter::KviIsByBlock(7));
+    EXPECT_FALSE(DwgObjAdapter::KviIsByLayer(7));
+}
+
+TEST(DwgObjAdapter, LayerQueriesOfTheNullId)
+{
+    const std::uint64_t unknown = kNullDrawingObjectId;
+    EXPECT_EQ(DwgObjAdapter::GetLayerColor(unknown), 7);
+    EXPECT_EQ(DwgObjAdapter::GetLayerMaterialId(unknown), 0u);
+    EXPECT_FALSE(DwgObjAdapter::GetLayerIsOff(unknown));
+    EXPECT_FALSE(DwgObjAdapter::GetLayerIsLocked(unknown));
+    EXPECT_EQ(DwgObjAdapter::GetLayerLineWeight(unknown), 0);
+}
+
+TEST(DwgObjAdapter, GenerateOrloLayerName)
+{
+    struct Case {
+        int basis;
+        const char* file;
+        const char16_t* expected;
+    } cases[] = {
+        {3, "C:\\dwg\\site.dwg", u"site|Roads"}, {2, "C:\\dwg\\site.dwg", u"site"}, {4, "C:\\dwg\\site.dwg", u"Roads"},
+        {0, "C:\\dwg\\site.dwg", u"Roads"},      {3, "", u"Roads"},                 {2, "", u"Roads"},
+        {3, "/plans/v1.2/site.dxf", u"site|Roads"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.basis);
+        SCOPED_TRACE(c.file);
+        DWGSettings settings;
+        settings.setInt(DWG_LayerNameBasis, c.basis);
+        FakeEntity line;
+        line.layerName = u"Roads";
+        TestAdapter adapter;
+        adapter.Init(&line, CStr(c.file), nullptr);
+        ASSERT_TRUE(adapter.IsImportable(&settings, nullptr, nullptr, false, WStr(), false, WStr()));
+        EXPECT_EQ(adapter.GenerateOrloLayerName(&settings), WStr(c.expected));
+        adapter.Close();
+    }
+}
+
+TEST(DwgObjAdapter, LightNameFromExtendedData)
+{
+    struct Case {
+        const char* name;
+        std::vector<XItem> data;
+        const char16_t* expected;
+    } cases[] = {
+        {"one group", LightData(u"Lamp"), u"Lamp"},
+        {"string before the group", {{1000, u"x"}, {1002, u"{"}, {1000, u"Lamp"}, {1002, u"}"}}, u"Lamp"},
+        {"nested group only",
+         {{1002, u"{"}, {1002, u"{"}, {1000, u"Deep"}, {1002, u"}"}, {1000, u"After"}, {1002, u"}"}},
+         u"Unnamed"},
+        {"second group", {{1002, u"{"}, {1002, u"}"}, {1002, u"{"}, {1000, u"Late"}, {1002, u"}"}}, u"Unnamed"},
+        {"empty group", {{1002, u"{"}, {1002, u"}"}}, u"Unnamed"},
+        {"no strings", {{1001, u"APP"}}, u"Unnamed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DWGSettings settings;
+        settings.setBool(DWG_TranslateLights, true);
+        FakeBlockReference light;
+        light.block.name = u"DIRECT";
+        light.hasXData = true;
+        light.xdata = c.data;
+        TestAdapter adapter;
+        adapter.Init(&light, CStr(), nullptr);
+        ASSERT_TRUE(adapter.IsImportable(&settings, nullptr, nullptr, false, WStr(), false, WStr()));
+        EXPECT_EQ(adapter.TypedName(), WStr(c.expected));
+        adapter.Close();
+    }
+}
+
+TEST(DwgObjAdapter, SpecialPacketsByKind)
+{
+    DWGSettings settings;
+    settings.setBool(DWG_TranslatePoints, true);
+    settings.setBool(DWG_TranslateLights, true);
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<DrawingObject>()> make;
+        Class_ID packet;
+        bool needs;
+    } cases[] = {
+        {"entity", [] { return std::make_unique<FakeEntity>(); }, Class_ID(0, 0), false},
+        {"point",
+         [] {
+             auto p = std::make_unique<FakeEntity>();
+             p->kinds = {u"KvDbPoint"};
+             return p;
+         },
+         Int64Packet().ClassID(), true},
+        {"camera", [] { return std::make_unique<FakeViewRecord>(); }, DwgCameraPacket().ClassID(), true},
+        {"grid", [] { return std::make_unique<FakeUcsRecord>(); }, DwgGridPacket().ClassID(), true},
+        {"sun", [] { return std::make_unique<FakeViewportRecord>(); }, DwgSunPacket().ClassID(), true},
+        {"material", [] { return std::make_unique<FakeMaterial>(); }, DwgTableEntryPacket().ClassID(), true},
+        {"light",
+         [] {
+             auto r = std::make_unique<FakeBlockReference>();
+             r->block.name = u"OVERHEAD";
+             return r;
+         },
+         DwgLightPacket().ClassID(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto object = c.make();
+        TestAdapter adapter;
+        adapter.Init(object.get(), CStr(), nullptr);
+        ASSERT_TRUE(adapter.IsImportable(&settings, nullptr, nullptr, false, WStr(), false, WStr()));
+        EXPECT_EQ(adapter.NeedsSpecialPacket(nullptr), c.needs);
+        DataPacket* packet = adapter.GetSpecialPacket();
+        if (c.packet == Class_ID(0, 0)) {
+            EXPECT_EQ(packet, nullptr);
+        } else {
+            ASSERT_NE(packet, nullptr);
+            EXPECT_EQ(packet->ClassID(), c.packet);
+            packet->DeleteThis();
+        }
+        adapter.Close();
+    }
+}
