@@ -3,7 +3,16 @@
 // properties of what an entity draws next on them; each change that alters
 // what the geometry sink holds is forwarded to the sink once (a setting
 // equal to the current one calls nothing), and the library's questions are
-// answered from what was set. OrloDrawableTraits and OrloDrawableTraitsW
+// answered from what was set.
+//
+// Inside a compound object (the layer states of the capture's context) the
+// traits resolve what the drawing leaves to the enclosing references before
+// the sink hears it: layer "0" becomes the layer of the innermost reference
+// that is not on layer "0"; colour, material and line weight by block take
+// the innermost reference's (by layer there: its layer's); colour, material
+// and line weight by layer take the resolved layer's. Outside any compound
+// object a colour by block is the sink's own colour. OrloDrawableTraits and
+// OrloDrawableTraitsW
 // add the naming properties of building components (8-bit and 16-bit).
 // Not locked: the thread that reads drawings.
 
@@ -87,7 +96,7 @@ public:
     KvDbObjectId layerId() const override;
     KvDbObjectId lineTypeId() const override;
     KvGiFillType fillType() const override { return kKvGiFillNever; }
-    KvDb::LineWeight lineWeight() const override { return m_lineWeight; }
+    KvDb::LineWeight lineWeight() const override;
     double lineTypeScale() const override { return 1.0; }
     double thickness() const override { return m_thickness; }
     KvDbObjectId visualStyle() const override { return {}; }
@@ -102,18 +111,24 @@ public:
 
     // The colour index last handed to the sink; kNoColor while none was.
     std::uint16_t currentColor() const { return m_color; }
-    // The layer set on the traits (null while none was).
-    KvDbObjectId currentLayer() const { return m_layer; }
+    // The layer the sink was told (layer "0" resolved), null while none was.
+    KvDbObjectId effectiveLayer() const { return m_effectiveLayer; }
+    // The material the sink was told (by layer and by block resolved).
+    KvDbObjectId effectiveMaterial() const { return m_effectiveMaterial; }
 
 private:
     void applyColor(std::uint16_t colorIndex);
     std::uint16_t sinkColor() const;
+    std::uint16_t byBlockColor() const;
+    KvDbObjectId resolveLayer(KvDbObjectId layer) const;
+    KvDbObjectId resolveMaterial(KvDbObjectId material) const;
 
     DrawingTransfer* m_sink = nullptr;
     const UlvoKvGiContext* m_context = nullptr;
     std::uint16_t m_color = kNoColor;
     std::uint16_t m_requestedColor = kNoColor;
     KvDbObjectId m_layer;
+    KvDbObjectId m_effectiveLayer;
     bool m_layerSet = false;
     bool m_colorByLayer = false;
     KvDbObjectId m_linetype;
@@ -121,6 +136,7 @@ private:
     KvDb::LineWeight m_lineWeight = static_cast<KvDb::LineWeight>(0);
     double m_thickness = 0.0;
     KvDbObjectId m_material;
+    KvDbObjectId m_effectiveMaterial;
     bool m_materialSet = false;
     // A copy: the library's mapper is valid for the setting call only.
     KvGiMapper m_mapper;

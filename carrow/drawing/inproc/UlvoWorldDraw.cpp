@@ -267,6 +267,7 @@ bool UlvoWorldGeometry::draw(KvGiDrawable* drawable)
         state.colorIndex = traits->color();
         state.layer = traits->layerId();
         state.lineWeight = traits->lineWeight();
+        state.material = traits->effectiveMaterial();
         ctx->pushLayerState(state);
     }
     std::unique_ptr<DrawingDrawable> wrapper = UlvoWrapNestedDrawable(drawable);
@@ -340,6 +341,11 @@ KvRxObject* UlvoWorldDraw::pseudoConstructor()
 UlvoWorldDraw* UlvoWorldDraw::processWorldDraw()
 {
     return worldDraws().empty() ? nullptr : worldDraws().front().get();
+}
+
+UlvoWorldDraw* UlvoWorldDraw::innermost()
+{
+    return g_depth > 0 && g_depth <= worldDraws().size() ? worldDraws()[g_depth - 1].get() : nullptr;
 }
 
 KvGiSubEntityTraits& UlvoWorldDraw::subEntityTraits() const
@@ -421,6 +427,22 @@ bool UlvoWorldDraw::prepare(DrawingTransfer* sink, const UlvoWorldDraw* outer)
     return true;
 }
 
+void UlvoWorldDraw::enterCompound(KvGiDrawable* drawable)
+{
+    // The sink knows the outermost drawable's own properties already; its
+    // parts need them as the enclosing reference to resolve theirs against.
+    const KvDbBlockReference* reference = KvDbBlockReference::cast(drawable);
+    if (reference == nullptr)
+        return;
+    UlvoKvGiContext::LayerState state;
+    state.colorIndex = reference->colorIndex();
+    state.layer = reference->layerId();
+    state.lineWeight = reference->lineWeight();
+    state.object = reference->objectId();
+    state.material = reference->materialId();
+    m_context->pushLayerState(state);
+}
+
 void UlvoWorldDraw::drawInto(KvGiDrawable* drawable)
 {
     if (drawable->worldDraw(this))
@@ -466,6 +488,8 @@ bool UlvoWorldDraw::capture(KvGiDrawable* drawable, DrawingTransfer* sink)
     const UlvoWorldDraw* from = outer != nullptr && outer->m_sink == sink ? outer : nullptr;
     if (!wd->prepare(sink, from))
         return true;
+    if (from == nullptr)
+        wd->enterCompound(drawable);
 
     ++g_depth;
     wd->drawInto(drawable);

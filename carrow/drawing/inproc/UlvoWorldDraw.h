@@ -19,7 +19,9 @@
 // Nesting: a capture started while another runs (the sink drawing a nested
 // drawable through worldDraw) gets a world draw of its own that starts from
 // the outer one's transforms, layer states and traits, so the outer
-// drawable goes on with its state intact afterwards. World draws are made
+// drawable goes on with its state intact afterwards. The outermost drawable,
+// when it is a block reference, is the first enclosing reference of its
+// parts: its colour, layer, line weight and material resolve theirs. World draws are made
 // once per nesting depth and reused. Not locked: the thread that reads
 // drawings.
 
@@ -116,6 +118,8 @@ public:
     static bool capture(KvGiDrawable* drawable, DrawingTransfer* sink);
     // The world draw of the outermost capture; null before the first.
     static UlvoWorldDraw* processWorldDraw();
+    // The world draw of the innermost capture running; null outside one.
+    static UlvoWorldDraw* innermost();
 
     DrawingTransfer* sink() const { return m_sink; }
     UlvoKvGiContext* graphicsContext() const { return m_context.get(); }
@@ -141,6 +145,7 @@ private:
     // Binds the sink and makes what is missing; starts fresh, or from the
     // outer world draw's state when one is given.
     bool prepare(DrawingTransfer* sink, const UlvoWorldDraw* outer);
+    void enterCompound(KvGiDrawable* drawable);
     void drawInto(KvGiDrawable* drawable);
     void endCapture(const UlvoWorldDraw* outer);
 
