@@ -6,6 +6,7 @@
 #include "grouping/GenericPackets.h"
 #include "host/Matrix3.h"
 #include "settings/DWGSettings.h"
+#include "translate/LinkObjTranslator.h"
 
 #include <gtest/gtest.h>
 
@@ -579,4 +580,46 @@ TEST(DwgObjAdapter, SpecialPacketsByKind)
         }
         adapter.Close();
     }
+}
+
+namespace {
+
+int g_translatorsDeleted = 0;
+
+class CountedTranslator : public LinkObjTranslator {
+public:
+    ~CountedTranslator() override { ++g_translatorsDeleted; }
+    RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
+};
+
+} // namespace
+
+TEST(DwgObjAdapter, OwnsItsTranslator)
+{
+    g_translatorsDeleted = 0;
+    FakeEntity line;
+    TestAdapter adapter;
+    adapter.Init(&line, CStr(), nullptr);
+
+    auto* first = new CountedTranslator;
+    adapter.SetObjTranslator(first, true);
+    EXPECT_EQ(adapter.GetPluginTranslator(), first);
+    adapter.SetObjTranslator(first, true);  // the same one again stays
+    EXPECT_EQ(g_translatorsDeleted, 0);
+
+    auto* second = new CountedTranslator;
+    adapter.SetObjTranslator(second, false);
+    EXPECT_EQ(g_translatorsDeleted, 1);
+    EXPECT_EQ(adapter.GetObjTranslator(), second);
+    EXPECT_EQ(adapter.GetPluginTranslator(), nullptr);
+
+    adapter.Close();
+    EXPECT_EQ(g_translatorsDeleted, 2);
+    EXPECT_EQ(adapter.GetObjTranslator(), nullptr);
+
+    {
+        TestAdapter scoped;
+        scoped.SetObjTranslator(new CountedTranslator, true);
+    }
+    EXPECT_EQ(g_translatorsDeleted, 3);
 }
