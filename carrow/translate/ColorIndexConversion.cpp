@@ -37,7 +37,7 @@ void HueGroupColor(int index, double& r, double& g, double& b)
 
 std::uint32_t PackChannel(double c)
 {
-    return static_cast<std::uint32_t>(static_cast<int>(Clamp01(c) * 255.0)) & 0xFFu;
+    return static_cast<std::uint32_t>(static_cast<int>(c * 255.0)) & 0xFFu;
 }
 
 } // namespace
@@ -61,7 +61,8 @@ void ColorIndexToRgb(int index, double& red, double& green, double& blue)
         HueGroupColor(index, red, green, blue);
         return;
     }
-    const double grey = Clamp01((index - 250) * 0.134 + 0.33);
+    const double rule = (index - 250) * 0.134 + 0.33;
+    const double grey = (index >= 250 && index <= 256) ? rule : Clamp01(rule);
     red = grey;
     green = grey;
     blue = grey;

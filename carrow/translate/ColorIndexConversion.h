@@ -4,10 +4,12 @@
 // is computed, not stored, and it is not the drawing format's standard table
 // (8 and 9 are white here). Free of state; any thread.
 //
-// Channels are in [0, 1]. The grey rule for the indices past the hue groups
-// climbs above 1 from 256 on and below 0 for negative indices; those channels
-// are held at the bounds, so ByLayer reads as white and no packed colour ever
-// wraps around a byte.
+// ByLayer (256) is not special to the palette: the grey rule gives it 1.134
+// in every channel, which packs to 0x212121. The colour key values are built
+// on that value and carry ByLayer in their flags, so it stays as it is. Past
+// 256 and below 0 (only a damaged drawing has such indices) the grey rule
+// leaves [0, 1] ever further; those channels are held at the bounds, so no
+// packed colour of them wraps around a byte.
 
 #include "win/WinTypes.h"
 

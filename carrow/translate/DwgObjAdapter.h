@@ -7,10 +7,10 @@
 //
 // The adapter owns the bound object (closed by the next Init, Close and the
 // destructor) and the extended-data buffer it keeps; the record is only
-// observed. Close returns the adapter to its constructed state except the
-// special-flag word, which keeps what earlier objects of the traversal set
-// (kIncompleteKeyData stays set once any object had it). Not shared between
-// threads.
+// observed. Close returns the adapter to its constructed state, the special
+// flags and the layer id included: both describe one object, and an
+// incomplete key of one entity says nothing about the next. Not shared
+// between threads.
 
 #include "translate/DbObjAdapter.h"
 

@@ -17,8 +17,9 @@ TEST(ColorIndexConversion, PaletteRows)
         {20, 0x003FFF}, {30, 0x007FFF}, {50, 0x00FFFF}, {90, 0x00FF00}, {130, 0xFFFF00},
         {160, 0xFF3F00}, {249, 0x171326}, {250, 0x545454}, {251, 0x767676}, {254, 0xDCDCDC},
         {255, 0xFFFFFF},
-        // Past the palette the grey rule is held at white and black.
-        {256, 0xFFFFFF}, {300, 0xFFFFFF}, {-1, 0x000000}, {-1000, 0x000000},
+        // ByLayer keeps the grey rule's wrapped value; beyond it the rule is
+        // held at white and black.
+        {256, 0x212121}, {257, 0xFFFFFF}, {300, 0xFFFFFF}, {65535, 0xFFFFFF}, {-1, 0x000000}, {-1000, 0x000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -26,9 +27,11 @@ TEST(ColorIndexConversion, PaletteRows)
     }
 }
 
-TEST(ColorIndexConversion, ChannelsStayInUnitRange)
+TEST(ColorIndexConversion, ChannelsStayInUnitRangeExceptByLayer)
 {
     for (int index = -300; index <= 600; ++index) {
+        if (index == 256)
+            continue;
         double r = -1, g = -1, b = -1;
         ColorIndexToRgb(index, r, g, b);
         SCOPED_TRACE(index);

@@ -447,7 +447,7 @@ TEST(DwgObjAdapter, ColoursOfAnEntity)
 TEST(DwgObjAdapter, ColourIndexStatics)
 {
     EXPECT_EQ(DwgObjAdapter::KvIndexToRgb(11), 0x7F7FFFu);
-    EXPECT_EQ(DwgObjAdapter::KvIndexToRgb(256), 0xFFFFFFu);
+    EXPECT_EQ(DwgObjAdapter::KvIndexToRgb(256), 0x212121u);
     struct Case {
         DWORD rgb;
         std::uint16_t index;
