@@ -227,7 +227,26 @@ TEST(DwgObjAdapter, ImportRules)
              s.settings.setBool(DWG_ResolveXrefs, true);
          },
          false, DA::kEntity, nullptr, u"Door"},
-        {"model-space view", [](Scenario& s) { Make<FakeViewRecord>(s); }, true, DA::kCamera, u"Front"},
+        {"entity inside a block definition",
+         [](Scenario& s) {
+             Make<FakeEntity>(s);
+             s.inBlockDef = true;
+             s.owner = u"Door";
+         },
+         true, DA::kEntity, u"KvDbLine", nullptr,
+         [](TestAdapter& a) {
+             EXPECT_TRUE(a.IsABlockDef());
+             EXPECT_TRUE(a.IsAReferenceDef());
+             EXPECT_FALSE(a.IsAnXReferenceDef());
+             EXPECT_EQ(a.OwnerName(), WStr(u"Door"));
+             EXPECT_TRUE(a.BelongsInCollection());
+         }},
+        {"model-space view", [](Scenario& s) { Make<FakeViewRecord>(s); }, true, DA::kCamera, u"Front", nullptr,
+         [](TestAdapter& a) {
+             EXPECT_FALSE(a.BelongsInCollection());
+             a.SetObjectBelongsInCollection(true);
+             EXPECT_TRUE(a.BelongsInCollection());
+         }},
         {"paper-space view", [](Scenario& s) { Make<FakeViewRecord>(s).paper = true; }, false},
         {"view of an external reference",
          [](Scenario& s) {
@@ -362,6 +381,11 @@ TEST(DwgObjAdapter, CloseStartsTheNextObjectFresh)
     EXPECT_TRUE(adapter.IsABlockDef());
     adapter.Close();
     EXPECT_EQ(first.closes, 1);
+    adapter.Init(&first, CStr("a.dwg"), nullptr);
+    FakeEntity replaced;
+    adapter.Init(&replaced, CStr("a.dwg"), nullptr);
+    EXPECT_EQ(first.closes, 2) << "Init closes the object held before";
+    adapter.Close();
 
     // One incomplete key must not send later objects back through the
     // partial-reload filter, and a stale layer id must not outlive its entity.
