@@ -96,4 +96,16 @@ IOResult ReadText(ILoad* iload, WStr& text)
     return IO_OK;
 }
 
+void CutText(WStr& text)
+{
+    constexpr int kMax = 127;
+    if (text.Length() <= kMax)
+        return;
+    int n = kMax;
+    const char16_t last = text[n - 1];
+    if (last >= 0xD800 && last <= 0xDBFF)
+        --n;
+    text.Resize(n);
+}
+
 }  // namespace packet_io

@@ -82,4 +82,7 @@ IOResult WriteTextChunk(ISave* isave, USHORT id, const WStr& text);
 IOResult ReadExact(ILoad* iload, void* data, ULONG size);
 // The current chunk as 8-bit text, widened.
 IOResult ReadText(ILoad* iload, WStr& text);
+// Packet texts are built in 128 wide characters: at most 127 are kept, and
+// a surrogate pair is never split.
+void CutText(WStr& text);
 }  // namespace packet_io

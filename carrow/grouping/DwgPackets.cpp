@@ -23,8 +23,7 @@ WStr Formatted(const char16_t* fmt, ...)
     va_start(args, fmt);
     s.vprintf(fmt, args);
     va_end(args);
-    if (s.Length() > 127)
-        s.Resize(127);
+    packet_io::CutText(s);
     return s;
 }
 

@@ -24,8 +24,7 @@ WStr Formatted(const char16_t* fmt, ...)
     va_start(args, fmt);
     s.vprintf(fmt, args);
     va_end(args);
-    if (s.Length() > 127)
-        s.Resize(127);
+    packet_io::CutText(s);
     return s;
 }
 
@@ -218,8 +217,7 @@ bool StringPacket::LessThan(const DataPacket& other) const
 WStr StringPacket::ValueAsString()
 {
     WStr s = m_value;
-    if (s.Length() > 127)
-        s.Resize(127);
+    packet_io::CutText(s);
     return s;
 }
 

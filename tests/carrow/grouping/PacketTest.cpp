@@ -217,6 +217,9 @@ TEST(Packets, TextForms)
     cases.push_back({"point", Make<PointPacket>(Point3(1, 2, 3)), "1.000,2.000,3.000"});
     cases.push_back({"bool", Make<BoolPacket>(true), "true"});
     cases.push_back({"long string cut", Make<StringPacket>(longName.c_str()), std::string(127, 'x')});
+    std::u16string pairAtTheEnd(126, u'x');
+    pairAtTheEnd += u"\U0001F600\U0001F600";
+    cases.push_back({"no half character", Make<StringPacket>(pairAtTheEnd.c_str()), std::string(126, 'x')});
     cases.push_back({"light", Make<DwgLightPacket>(u"Ref", u"Lamp"), "Ref + Lamp"});
     cases.push_back({"table entry", Make<DwgTableEntryPacket>(u"Door", 42, 2), "Door + 42 + 0x2"});
     cases.push_back({"entity", Make<DwgEntityPacket>(99, u"n", u"l", u"", 1), "99"});
