@@ -29,9 +29,10 @@ struct DxfReader::Cursor {
 
 namespace {
 
-// No real drawing comes near these; they bound what a hostile count can make
-// the reader attempt before the data runs out anyway.
-constexpr std::size_t kMaxItems = 100'000'000;
+// No real drawing comes near this: a record of more groups is refused, so
+// that one hostile record cannot make the reader hold more than a few
+// hundred megabytes of groups.
+constexpr std::size_t kMaxRecordGroups = 8'000'000;
 
 std::string_view trimmed(std::string_view s)
 {
@@ -153,7 +154,7 @@ bool DxfReader::readRecord()
         }
         if (g.code == 999)
             continue;
-        if (m_rec.size() >= kMaxItems)
+        if (m_rec.size() >= kMaxRecordGroups)
             return fail(Kv::eDxfLimitExceeded, m_recLine, "a record holds more groups than the reader accepts");
         m_rec.push_back(g);
     }
@@ -163,10 +164,8 @@ bool DxfReader::readRecord()
     return true;
 }
 
-bool DxfReader::real(const DxfGroup& g, double& out)
+bool DxfReader::badReal(const DxfGroup& g)
 {
-    if (dxfGroupReal(g, out))
-        return true;
     return fail(Kv::eDxfBadNumber, g.line,
                 "group code " + std::to_string(g.code) + " holds \"" + std::string(g.text.substr(0, 40)) +
                     "\", which is not a number");
@@ -439,13 +438,13 @@ bool DxfReader::commonEntityGroup(KvDbEntity* e, Cursor& c, bool& handled)
     }
 }
 
-// Generic post-processing: nothing to do.
+// After the groups: nothing more to do for most kinds.
 template <class T> bool DxfReader::post(T*)
 {
     return true;
 }
 
-template <class T> bool DxfReader::spec(T*, Cursor&, std::string_view)
+template <class T> bool DxfReader::kindGroup(T*, Cursor&, std::string_view)
 {
     return true; // kinds without groups of their own
 }
@@ -459,10 +458,10 @@ double toRadians(double degrees)
 
 } // namespace
 
-#define SPEC(T) template <> bool DxfReader::spec<T>(T * e, Cursor & c, [[maybe_unused]] std::string_view sub)
+#define KIND(T) template <> bool DxfReader::kindGroup<T>(T * e, Cursor & c, [[maybe_unused]] std::string_view sub)
 #define POST(T) template <> bool DxfReader::post<T>(T * e)
 
-SPEC(KvDbLine)
+KIND(KvDbLine)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -474,7 +473,7 @@ SPEC(KvDbLine)
     return true;
 }
 
-SPEC(KvDbCircle)
+KIND(KvDbCircle)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -492,7 +491,7 @@ POST(KvDbCircle)
     return true;
 }
 
-SPEC(KvDbArc)
+KIND(KvDbArc)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -512,7 +511,7 @@ POST(KvDbArc)
     return true;
 }
 
-SPEC(KvDbEllipse)
+KIND(KvDbEllipse)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -526,7 +525,7 @@ SPEC(KvDbEllipse)
     return true;
 }
 
-SPEC(KvDbSpline)
+KIND(KvDbSpline)
 {
     const DxfGroup& g = c.cur();
     double d = 0.0;
@@ -576,7 +575,7 @@ POST(KvDbSpline)
     return true;
 }
 
-SPEC(KvDbPolyline)
+KIND(KvDbPolyline)
 {
     const DxfGroup& g = c.cur();
     auto last = [&]() -> KvDbPolyline::Vertex* {
@@ -626,7 +625,7 @@ bool DxfReader::complexSpec(KvDbComplexEntity* e, Cursor& c, std::string_view)
     return true;
 }
 
-SPEC(KvDb2dPolyline)
+KIND(KvDb2dPolyline)
 {
     const DxfGroup& g = c.cur();
     KvGePoint3d p;
@@ -641,12 +640,12 @@ SPEC(KvDb2dPolyline)
     return complexSpec(e, c, sub);
 }
 
-SPEC(KvDb3dPolyline)
+KIND(KvDb3dPolyline)
 {
     return complexSpec(e, c, sub);
 }
 
-SPEC(KvDbPolygonMesh)
+KIND(KvDbPolygonMesh)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -659,7 +658,7 @@ SPEC(KvDbPolygonMesh)
     return complexSpec(e, c, sub);
 }
 
-SPEC(KvDbPolyFaceMesh)
+KIND(KvDbPolyFaceMesh)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -669,7 +668,7 @@ SPEC(KvDbPolyFaceMesh)
     return complexSpec(e, c, sub);
 }
 
-SPEC(KvDbVertex)
+KIND(KvDbVertex)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -684,7 +683,7 @@ SPEC(KvDbVertex)
     return true;
 }
 
-SPEC(KvDbPoint)
+KIND(KvDbPoint)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -696,7 +695,7 @@ SPEC(KvDbPoint)
     return true;
 }
 
-SPEC(KvDbTrace)
+KIND(KvDbTrace)
 {
     const DxfGroup& g = c.cur();
     if (g.code >= 10 && g.code <= 13)
@@ -714,7 +713,7 @@ POST(KvDbTrace)
     return true;
 }
 
-SPEC(KvDbSolid)
+KIND(KvDbSolid)
 {
     const DxfGroup& g = c.cur();
     if (g.code >= 10 && g.code <= 13)
@@ -732,7 +731,7 @@ POST(KvDbSolid)
     return true;
 }
 
-SPEC(KvDbFace)
+KIND(KvDbFace)
 {
     const DxfGroup& g = c.cur();
     if (g.code >= 10 && g.code <= 13)
@@ -741,7 +740,7 @@ SPEC(KvDbFace)
     return true;
 }
 
-SPEC(KvDbShape)
+KIND(KvDbShape)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -767,8 +766,6 @@ POST(KvDbShape)
 // attributes the vertical alignment is group 74 (73 is a field length).
 #define TEXT_COMMON(verticalCode)                                                                  \
     const DxfGroup& g = c.cur();                                                                   \
-    if (sub == "embedded")                                                                         \
-        return true;                                                                               \
     switch (g.code) {                                                                              \
     case 101: m_embedded = true; return true;                                                      \
     case 10: return readPoint(c, e->m_position);                                                   \
@@ -786,7 +783,7 @@ POST(KvDbShape)
     case 210: return readPoint(c, e->m_normal);                                                    \
     }
 
-SPEC(KvDbText)
+KIND(KvDbText)
 {
     if (m_embedded)
         return true;
@@ -794,7 +791,7 @@ SPEC(KvDbText)
     return true;
 }
 
-SPEC(KvDbAttribute)
+KIND(KvDbAttribute)
 {
     if (m_embedded)
         return true;
@@ -806,7 +803,7 @@ SPEC(KvDbAttribute)
     return true;
 }
 
-SPEC(KvDbAttributeDefinition)
+KIND(KvDbAttributeDefinition)
 {
     if (m_embedded)
         return true;
@@ -837,7 +834,7 @@ POST(KvDbAttributeDefinition)
     return post<KvDbText>(e);
 }
 
-SPEC(KvDbMText)
+KIND(KvDbMText)
 {
     if (m_embedded)
         return true;
@@ -873,7 +870,7 @@ POST(KvDbMText)
     return true;
 }
 
-SPEC(KvDbBlockReference)
+KIND(KvDbBlockReference)
 {
     if (m_embedded)
         return true;
@@ -890,7 +887,7 @@ SPEC(KvDbBlockReference)
     return true;
 }
 
-SPEC(KvDbMInsertBlock)
+KIND(KvDbMInsertBlock)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -899,7 +896,7 @@ SPEC(KvDbMInsertBlock)
     case 44: return real(g, e->m_columnSpacing);
     case 45: return real(g, e->m_rowSpacing);
     }
-    return spec<KvDbBlockReference>(e, c, sub);
+    return kindGroup<KvDbBlockReference>(e, c, sub);
 }
 
 POST(KvDbBlockReference)
@@ -916,7 +913,7 @@ POST(KvDbMInsertBlock)
     return post<KvDbBlockReference>(e);
 }
 
-SPEC(KvDbDimension)
+KIND(KvDbDimension)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -943,7 +940,7 @@ POST(KvDbDimension)
     return true;
 }
 
-SPEC(KvDbLeader)
+KIND(KvDbLeader)
 {
     const DxfGroup& g = c.cur();
     KvGePoint3d p;
@@ -968,7 +965,7 @@ POST(KvDbLeader)
     return true;
 }
 
-SPEC(KvDbFcf)
+KIND(KvDbFcf)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -980,7 +977,7 @@ SPEC(KvDbFcf)
     return true;
 }
 
-SPEC(KvDbRay)
+KIND(KvDbRay)
 {
     switch (c.cur().code) {
     case 10: return readPoint(c, e->m_base);
@@ -989,7 +986,7 @@ SPEC(KvDbRay)
     return true;
 }
 
-SPEC(KvDbXline)
+KIND(KvDbXline)
 {
     switch (c.cur().code) {
     case 10: return readPoint(c, e->m_base);
@@ -998,7 +995,7 @@ SPEC(KvDbXline)
     return true;
 }
 
-SPEC(KvDbOle2Frame)
+KIND(KvDbOle2Frame)
 {
     switch (c.cur().code) {
     case 10: return readPoint(c, e->m_upperLeft);
@@ -1007,7 +1004,7 @@ SPEC(KvDbOle2Frame)
     return true;
 }
 
-SPEC(KvDbViewport)
+KIND(KvDbViewport)
 {
     const DxfGroup& g = c.cur();
     if (sub != "AcDbViewport")
@@ -1021,7 +1018,7 @@ SPEC(KvDbViewport)
     return true;
 }
 
-SPEC(KvDbRasterImage)
+KIND(KvDbRasterImage)
 {
     const DxfGroup& g = c.cur();
     KvGePoint2d p;
@@ -1038,7 +1035,7 @@ SPEC(KvDbRasterImage)
     return true;
 }
 
-SPEC(KvDbLight)
+KIND(KvDbLight)
 {
     const DxfGroup& g = c.cur();
     std::int64_t v = 0;
@@ -1074,22 +1071,22 @@ bool DxfReader::modelerSpec(KvDbModelerEntity* e, Cursor& c, std::string_view su
     return true;
 }
 
-SPEC(KvDb3dSolid)
+KIND(KvDb3dSolid)
 {
     return modelerSpec(e, c, sub);
 }
 
-SPEC(KvDbBody)
+KIND(KvDbBody)
 {
     return modelerSpec(e, c, sub);
 }
 
-SPEC(KvDbRegion)
+KIND(KvDbRegion)
 {
     return modelerSpec(e, c, sub);
 }
 
-SPEC(KvDbSubDMesh)
+KIND(KvDbSubDMesh)
 {
     const DxfGroup& g = c.cur();
     std::size_t n = 0;
@@ -1349,7 +1346,7 @@ bool DxfReader::hatchPattern(KvDbHatch* e, Cursor& c)
     return true;
 }
 
-SPEC(KvDbHatch)
+KIND(KvDbHatch)
 {
     const DxfGroup& g = c.cur();
     std::int64_t v = 0;
@@ -1386,7 +1383,7 @@ SPEC(KvDbHatch)
 
 // Symbol-table records.
 
-SPEC(KvDbSymbolTableRecord)
+KIND(KvDbSymbolTableRecord)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -1396,7 +1393,7 @@ SPEC(KvDbSymbolTableRecord)
     return true;
 }
 
-SPEC(KvDbLayerTableRecord)
+KIND(KvDbLayerTableRecord)
 {
     const DxfGroup& g = c.cur();
     std::int64_t v = 0;
@@ -1418,10 +1415,10 @@ SPEC(KvDbLayerTableRecord)
     case 370: if (!integer(g, v)) return false; e->m_lineWeight = static_cast<std::int16_t>(v); return true;
     case 347: if (!handleOf(g, h)) return false; fix(e->m_material, h, g.line); return true;
     }
-    return spec<KvDbSymbolTableRecord>(e, c, sub);
+    return kindGroup<KvDbSymbolTableRecord>(e, c, sub);
 }
 
-SPEC(KvDbLinetypeTableRecord)
+KIND(KvDbLinetypeTableRecord)
 {
     const DxfGroup& g = c.cur();
     double d = 0;
@@ -1430,10 +1427,10 @@ SPEC(KvDbLinetypeTableRecord)
     case 40: return real(g, e->m_length);
     case 49: if (!real(g, d)) return false; e->m_dashes.push_back(d); return true;
     }
-    return spec<KvDbSymbolTableRecord>(e, c, sub);
+    return kindGroup<KvDbSymbolTableRecord>(e, c, sub);
 }
 
-SPEC(KvDbTextStyleTableRecord)
+KIND(KvDbTextStyleTableRecord)
 {
     const DxfGroup& g = c.cur();
     switch (g.code) {
@@ -1445,20 +1442,20 @@ SPEC(KvDbTextStyleTableRecord)
     case 3: e->m_font = text(g); return true;
     case 4: e->m_bigFont = text(g); return true;
     }
-    return spec<KvDbSymbolTableRecord>(e, c, sub);
+    return kindGroup<KvDbSymbolTableRecord>(e, c, sub);
 }
 
-SPEC(KvDbUCSTableRecord)
+KIND(KvDbUCSTableRecord)
 {
     switch (c.cur().code) {
     case 10: return readPoint(c, e->m_origin);
     case 11: return readPoint(c, e->m_xAxis);
     case 12: return readPoint(c, e->m_yAxis);
     }
-    return spec<KvDbSymbolTableRecord>(e, c, sub);
+    return kindGroup<KvDbSymbolTableRecord>(e, c, sub);
 }
 
-SPEC(KvDbViewTableRecord)
+KIND(KvDbViewTableRecord)
 {
     const DxfGroup& g = c.cur();
     std::uint64_t h = 0;
@@ -1475,10 +1472,10 @@ SPEC(KvDbViewTableRecord)
     case 71: return int32(g, e->m_viewMode);
     case 361: if (!handleOf(g, h)) return false; fix(e->m_sun, h, g.line); return true;
     }
-    return spec<KvDbSymbolTableRecord>(e, c, sub);
+    return kindGroup<KvDbSymbolTableRecord>(e, c, sub);
 }
 
-SPEC(KvDbViewportTableRecord)
+KIND(KvDbViewportTableRecord)
 {
     const DxfGroup& g = c.cur();
     std::uint64_t h = 0;
@@ -1497,7 +1494,7 @@ SPEC(KvDbViewportTableRecord)
     case 71: return int32(g, e->m_viewMode);
     case 361: if (!handleOf(g, h)) return false; fix(e->m_sun, h, g.line); return true;
     }
-    return spec<KvDbSymbolTableRecord>(e, c, sub);
+    return kindGroup<KvDbSymbolTableRecord>(e, c, sub);
 }
 
 POST(KvDbViewportTableRecord)
@@ -1506,17 +1503,17 @@ POST(KvDbViewportTableRecord)
     return true;
 }
 
-SPEC(KvDbRegAppTableRecord)
+KIND(KvDbRegAppTableRecord)
 {
-    return spec<KvDbSymbolTableRecord>(e, c, sub);
+    return kindGroup<KvDbSymbolTableRecord>(e, c, sub);
 }
 
-SPEC(KvDbDimStyleTableRecord)
+KIND(KvDbDimStyleTableRecord)
 {
-    return spec<KvDbSymbolTableRecord>(e, c, sub);
+    return kindGroup<KvDbSymbolTableRecord>(e, c, sub);
 }
 
-SPEC(KvDbBlockTableRecord)
+KIND(KvDbBlockTableRecord)
 {
     const DxfGroup& g = c.cur();
     std::uint64_t h = 0;
@@ -1530,7 +1527,7 @@ SPEC(KvDbBlockTableRecord)
 
 // Objects.
 
-SPEC(KvDbDictionary)
+KIND(KvDbDictionary)
 {
     const DxfGroup& g = c.cur();
     std::int64_t v = 0;
@@ -1581,7 +1578,7 @@ POST(KvDbDictionary)
     return true;
 }
 
-SPEC(KvDbLayout)
+KIND(KvDbLayout)
 {
     const DxfGroup& g = c.cur();
     std::uint64_t h = 0;
@@ -1595,7 +1592,7 @@ SPEC(KvDbLayout)
     return true;
 }
 
-SPEC(KvDbSun)
+KIND(KvDbSun)
 {
     const DxfGroup& g = c.cur();
     std::int64_t v = 0;
@@ -1632,7 +1629,7 @@ constexpr MapCodes kRefractionMap{146, 273, 9, 274, 275, 276, 147};
 
 } // namespace
 
-SPEC(KvDbMaterial)
+KIND(KvDbMaterial)
 {
     const DxfGroup& g = c.cur();
     std::int64_t v = 0;
@@ -1729,7 +1726,7 @@ bool DxfReader::rawSpec(Cursor& c, std::uint32_t& begin, std::uint32_t& count, b
     return true;
 }
 
-SPEC(KvDbXrecord)
+KIND(KvDbXrecord)
 {
     if (sub != "AcDbXrecord" && !sub.empty())
         return true;
@@ -1742,12 +1739,12 @@ SPEC(KvDbXrecord)
     return rawSpec(c, e->m_dataBegin, e->m_dataCount, false);
 }
 
-SPEC(KvDbProxyObject)
+KIND(KvDbProxyObject)
 {
     return rawSpec(c, e->m_rawBegin, e->m_rawCount);
 }
 
-SPEC(KvDbProxyEntity)
+KIND(KvDbProxyEntity)
 {
     return rawSpec(c, e->m_rawBegin, e->m_rawCount);
 }
@@ -1896,7 +1893,7 @@ template <class T> bool DxfReader::fillObject(T* obj, bool)
                 }
             }
         }
-        if (!spec(obj, c, sub))
+        if (!kindGroup(obj, c, sub))
             return false;
     }
     return post(obj);
@@ -2010,10 +2007,43 @@ bool DxfReader::readEntity(KvDbBlockTableRecord* owner)
     return placeEntity(std::move(e), owner, t);
 }
 
-void DxfReader::closeComplex()
+// Meshes announce their sizes: a polygon mesh has m x n vertices, and
+// every index of a polyface face names one of the vertices read before it.
+bool DxfReader::closeComplex()
 {
+    KvDbComplexEntity* c = m_openComplex;
     m_openComplex = nullptr;
     m_openInsert = nullptr;
+    if (!c)
+        return true;
+    if (auto* mesh = KvDbPolygonMesh::cast(c)) {
+        // Vertices made by smoothing the surface (flag 8) come on top of the m x n frame.
+        std::uint64_t expected = static_cast<std::uint64_t>(std::max(0, mesh->m_mCount)) *
+                                 static_cast<std::uint64_t>(std::max(0, mesh->m_nCount));
+        std::uint64_t frame = 0;
+        for (KvDbObjectId id : c->m_vertices)
+            if (!(static_cast<KvDbVertex*>(KvDbObjectIdAccess::get(id))->m_flags & 8))
+                ++frame;
+        if (expected != frame)
+            return fail(Kv::eDxfCountMismatch, c->m_line,
+                        "the polygon mesh announces " + std::to_string(mesh->m_mCount) + " x " +
+                            std::to_string(mesh->m_nCount) + " vertices but holds " + std::to_string(frame));
+    } else if (KvDbPolyFaceMesh::cast(c)) {
+        long vertices = 0;
+        for (KvDbObjectId id : c->m_vertices) {
+            auto* v = static_cast<KvDbVertex*>(KvDbObjectIdAccess::get(id));
+            if (!v->isFaceRecord()) {
+                ++vertices;
+                continue;
+            }
+            for (int k = 0; k < 4; ++k)
+                if (std::abs(static_cast<long>(v->m_face[k])) > vertices)
+                    return fail(Kv::eDxfCountMismatch, v->m_line,
+                                "a face of the polyface mesh names vertex " + std::to_string(v->m_face[k]) +
+                                    " of " + std::to_string(vertices));
+        }
+    }
+    return true;
 }
 
 bool DxfReader::placeEntity(std::unique_ptr<KvDbEntity> ent, KvDbBlockTableRecord* owner, std::string_view type)
@@ -2051,10 +2081,10 @@ bool DxfReader::placeEntity(std::unique_ptr<KvDbEntity> ent, KvDbBlockTableRecor
         } else {
             return fail(Kv::eDxfSyntaxError, m_recLine, "an end of sequence without a polyline or block reference");
         }
-        closeComplex();
-        return true;
+        return closeComplex();
     }
-    closeComplex();
+    if (!closeComplex())
+        return false;
     KvDbBlockTableRecord* target = owner;
     if (m_paperSpace && owner == m_openOwner) {
         // The entity section holds model space and the active paper space.
@@ -2269,7 +2299,8 @@ bool DxfReader::readBlocks()
         if (isType("BLOCK")) {
             if (current)
                 return fail(Kv::eDxfSyntaxError, m_recLine, "a block definition starts inside another");
-            closeComplex();
+            if (!closeComplex())
+                return false;
             std::string_view name, altName;
             int flags = 0;
             KvGePoint3d base;
@@ -2318,7 +2349,8 @@ bool DxfReader::readBlocks()
                 }
             if (static_cast<std::uint64_t>(h) > m_maxHandle)
                 m_maxHandle = static_cast<std::uint64_t>(h);
-            closeComplex();
+            if (!closeComplex())
+                return false;
             current = nullptr;
             continue;
         }
@@ -2336,10 +2368,8 @@ bool DxfReader::readEntities()
     KvDbBlockTableRecord* model = blockRecord("*Model_Space", true, m_recLine);
     m_openOwner = model;
     while (readRecord()) {
-        if (isType("ENDSEC")) {
-            closeComplex();
-            return true;
-        }
+        if (isType("ENDSEC"))
+            return closeComplex();
         if (!readEntity(model))
             return false;
     }
@@ -2537,7 +2567,8 @@ KvDb::XrefStatus DxfReader::xrefFileStatus(const std::u16string& path) const
 
 bool DxfReader::finish()
 {
-    closeComplex();
+    if (!closeComplex())
+        return false;
     // What every drawing has, even when the file leaves it out.
     KvDbBlockTableRecord* model = blockRecord("*Model_Space", true, 0);
     KvDbBlockTableRecord* paper = blockRecord("*Paper_Space", true, 0);
@@ -2771,4 +2802,15 @@ Kv::ErrorStatus DxfReader::read()
         m_message = "out of memory while reading";
         return m_status;
     }
+}
+
+Kv::ErrorStatus DxfReader::readEmptyDrawing(KvDbDatabase& db)
+{
+    // What a new drawing holds: the header values of a current drawing, and
+    // what finish() adds to every drawing (tables, spaces, layer "0" and the
+    // dictionary of named objects).
+    static const char kEmpty[] = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1032\n9\n$DWGCODEPAGE\n3\nANSI_1252\n"
+                                 "0\nENDSEC\n0\nEOF\n";
+    DxfReader reader(db, kEmpty, sizeof kEmpty - 1);
+    return reader.read();
 }

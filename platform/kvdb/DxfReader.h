@@ -39,6 +39,8 @@ public:
 
     // Reads the whole file; on failure message() names the place.
     Kv::ErrorStatus read();
+    // Fills a database with a new, empty drawing.
+    static Kv::ErrorStatus readEmptyDrawing(KvDbDatabase& db);
     const std::string& message() const { return m_message; }
 
     struct Cursor;
@@ -76,7 +78,7 @@ private:
     KvDbSymbolTable* tableFor(std::string_view tableName, bool create);
     bool readEntity(KvDbBlockTableRecord* owner);
     bool placeEntity(std::unique_ptr<KvDbEntity> ent, KvDbBlockTableRecord* owner, std::string_view type);
-    void closeComplex();
+    bool closeComplex();
     bool readObject();
     bool finish();
     KvDb::XrefStatus xrefFileStatus(const std::u16string& path) const;
@@ -96,7 +98,8 @@ private:
     bool handleOf(const DxfGroup& g, std::uint64_t& h);
 
     // Typed values of a group; false (with the read failed) on a bad number.
-    bool real(const DxfGroup& g, double& out);
+    bool real(const DxfGroup& g, double& out) { return dxfGroupReal(g, out) || badReal(g); }
+    bool badReal(const DxfGroup& g);
     bool integer(const DxfGroup& g, std::int64_t& out);
     bool int32(const DxfGroup& g, int& out);
     bool count(const DxfGroup& g, std::size_t& out, std::size_t limit);
@@ -104,9 +107,9 @@ private:
 
     template <class T> T* adopt(std::unique_ptr<T> obj);
     // Fills an object from the current record: the shared groups here, the
-    // groups of its own kind in spec (one specialisation per kind).
+    // groups of its own kind in kindGroup (one specialisation per kind).
     template <class T> bool fillObject(T* obj, bool entity);
-    template <class T> bool spec(T* obj, Cursor& c, std::string_view subclass);
+    template <class T> bool kindGroup(T* obj, Cursor& c, std::string_view subclass);
     template <class T> bool readPoint(Cursor& c, T& point);
     template <class T> bool post(T* obj);
     template <class T> bool buildEntity(std::unique_ptr<KvDbEntity>& out);
@@ -140,8 +143,6 @@ private:
     std::vector<LateFixup> m_lateFixups;
     std::unordered_map<std::string, KvDbBlockTableRecord*> m_blocks;
     std::unordered_map<std::string, KvDbObjectId> m_layers;
-    std::string m_lastLayerName;
-    KvDbObjectId m_lastLayer;
     std::unordered_map<std::string, std::size_t> m_classByDxfName;
     std::unordered_map<std::string_view, int> m_instanceCounts;
     std::unordered_map<std::string_view, KvDbObjectId> m_layerByText;

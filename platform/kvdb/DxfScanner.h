@@ -73,53 +73,32 @@ inline bool dxfFastDecimal(std::string_view s, double& out)
 {
     const char* p = s.data();
     const char* e = p + s.size();
-    if (p < e && *p == ' ')
-        while (p < e && *p == ' ')
-            ++p;
-    if (e > p && (e[-1] == ' ' || e[-1] == '\r'))
-        while (e > p && (e[-1] == ' ' || e[-1] == '\r'))
-            --e;
-    bool negative = false;
-    if (p < e && (*p == '-' || *p == '+'))
-        negative = *p++ == '-';
-    const char* start = p;
+    if (p == e || *p == ' ' || e[-1] == ' ' || e[-1] == '\r')
+        return false; // spaces: the general parser trims them
+    bool negative = *p == '-';
+    if (negative || *p == '+')
+        ++p;
+    if (p == e || e - p > 20)
+        return false;
     std::uint64_t mantissa = 0;
-    // At most 19 digits in all, so that the mantissa cannot overflow.
-    const char* limit = e - p > 19 ? p + 19 : e;
-    while (p < limit) {
+    const char* dot = nullptr;
+    for (; p < e; ++p) {
         unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
-        if (d > 9)
-            break;
-        mantissa = mantissa * 10 + d;
-        ++p;
-    }
-    const char* intEnd = p;
-    int fraction = 0;
-    if (p < e && *p == '.') {
-        ++p;
-        const char* f = p;
-        std::ptrdiff_t room = 19 - (intEnd - start);
-        limit = e - p > room ? p + room : e;
-        while (p < limit) {
-            unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
-            if (d > 9)
-                break;
+        if (d < 10)
             mantissa = mantissa * 10 + d;
-            ++p;
-        }
-        fraction = static_cast<int>(p - f);
-        if (p == f && intEnd == start)
+        else if (*p == '.' && !dot)
+            dot = p;
+        else
             return false;
-    } else if (intEnd == start) {
-        return false;
     }
-    if (p != e || fraction > 22 || mantissa > (std::uint64_t(1) << 53))
+    std::ptrdiff_t digits = (e - s.data()) - (negative || s[0] == '+') - (dot ? 1 : 0);
+    if (digits == 0 || digits > 19 || mantissa > (std::uint64_t(1) << 53))
         return false;
+    int fraction = dot ? static_cast<int>(e - dot - 1) : 0;
     double v = static_cast<double>(mantissa) / kDxfPow10[fraction];
     out = negative ? -v : v;
     return true;
 }
-
 
 inline bool dxfParseDouble(std::string_view text, double& out)
 {
@@ -181,7 +160,7 @@ inline bool dxfGroupReal(const DxfGroup& g, double& out)
 }
 
 
-inline bool DxfScanner::next(DxfGroup& g)
+[[gnu::always_inline]] inline bool DxfScanner::next(DxfGroup& g)
 {
     if (!m_error.empty())
         return false;

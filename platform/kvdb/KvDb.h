@@ -8,7 +8,7 @@ enum OpenMode { kNotOpen = -1, kForRead = 0, kForWrite = 1, kForNotify = 2 };
 enum Visibility { kVisible = 0, kInvisible = 1 };
 
 // File-format versions as numbers; the drawing's own name of its version
-// ("AC1009" and so on) is kept beside it by the database.
+// is kept beside it by the database.
 enum KvDbDwgVersion {
     kDHL_Unknown = 0,
     kDHL_1006 = 10,

@@ -47,10 +47,6 @@ std::string systemPath(const char16_t* path)
     return p;
 }
 
-// What a new drawing holds: the reader completes an empty file with the
-// tables, spaces, layer "0" and dictionary every drawing has.
-constexpr char kEmptyDrawing[] = "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
-
 } // namespace
 
 KvDbDatabase::KvDbDatabase(bool buildDefaultDrawing, bool)
@@ -76,11 +72,11 @@ void KvDbDatabase::clear()
     m_file.reset();
     m_fileName.clear();
     m_readMessage.clear();
-    m_versionName = u"AC1032";
-    m_codePage = u"ANSI_1252";
+    m_versionName.clear();
+    m_codePage.clear();
     m_fingerprintGuid.clear();
     m_versionGuid.clear();
-    m_version = KvDb::kDHL_CURRENT;
+    m_version = KvDb::kDHL_Unknown;
     m_binary = false;
     m_insunits = 0;
     m_lunits = 2;
@@ -104,8 +100,7 @@ void KvDbDatabase::clear()
 void KvDbDatabase::buildDefault()
 {
     clear();
-    DxfReader reader(*this, kEmptyDrawing, sizeof kEmptyDrawing - 1);
-    (void)reader.read();
+    (void)DxfReader::readEmptyDrawing(*this);
 }
 
 std::string_view KvDbDatabase::keepString(std::string text)
@@ -176,8 +171,8 @@ Kv::ErrorStatus KvDbDatabase::dxfIn(const char16_t* fileName, const char16_t*)
 
 Kv::ErrorStatus KvDbDatabase::readDwgFile(const char16_t* fileName, int, bool, const char16_t*)
 {
-    // A drawing file in the binary drawing format starts with its version
-    // ("AC1015" and so on); those are not read here.
+    // A file of the binary drawing format starts with "AC" and four digits
+    // of its version; those files are not read here.
     std::string path = systemPath(fileName);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {

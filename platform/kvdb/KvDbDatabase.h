@@ -76,7 +76,7 @@ public:
                                               bool allowCPConversion = false, const char16_t* password = nullptr);
     // Reads DXF from memory (the buffer is copied); name is used for messages only.
     [[nodiscard]] Kv::ErrorStatus dxfInFromMemory(const char* data, std::size_t size, const char16_t* name = u"");
-    // Writes the drawing as ASCII DXF of the given version family (AC1032 layout).
+    // Writes the drawing as ASCII DXF (the layout of current files; the header keeps the version read).
     [[nodiscard]] Kv::ErrorStatus dxfOut(const char16_t* fileName, int precision = 16,
                                          KvDb::KvDbDwgVersion version = KvDb::kDHL_CURRENT,
                                          bool saveThumbnailImage = false);
@@ -87,8 +87,8 @@ public:
     // The message of the last failed read ("line 12: ..."); empty after a good read.
     const char16_t* readMessage() const { return m_readMessage.c_str(); }
     KvDb::KvDbDwgVersion originalFileVersion() const { return m_version; }
-    // The version as the file's header names it ("AC1009", "AC1032", ...).
-    const char16_t* originalFileVersionName() const { return m_versionName.c_str(); }
+    // The version as the file's header names it.
+    const char16_t* originalFileVersionName() const { return m_versionName.c_str(); } // empty when the file names none
     bool isBinaryDxf() const { return m_binary; }
 
     // Header values.
@@ -184,9 +184,9 @@ private:
     struct FileData;
     std::unique_ptr<FileData> m_file;
 
-    std::u16string m_fileName, m_readMessage, m_versionName = u"AC1032", m_codePage = u"ANSI_1252";
+    std::u16string m_fileName, m_readMessage, m_versionName, m_codePage;
     std::u16string m_fingerprintGuid, m_versionGuid;
-    KvDb::KvDbDwgVersion m_version = KvDb::kDHL_CURRENT;
+    KvDb::KvDbDwgVersion m_version = KvDb::kDHL_Unknown;
     bool m_binary = false;
     std::int16_t m_insunits = 0, m_lunits = 2, m_luprec = 4;
     int m_measurement = 0;

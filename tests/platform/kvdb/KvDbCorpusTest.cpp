@@ -91,7 +91,8 @@ TEST(KvDbCorpus, ModelSpaceCensus)
           {"0", 2}}},
         {"ezdxf-integration/POLI-ALL210_12.DXF", "AC1009", 31, {{"KvDb2dPolyline", 30}, {"KvDbFace", 1}},
          {{"T-2DPLINE-ALL", 30}, {"0", 1}}},
-        {"dxf-parser/polylines.dxf", "AC1032", 12, {{"KvDb3dPolyline", 12}}, {{"LaserWeb", 12}}},
+        // No header: the version is not named.
+        {"dxf-parser/polylines.dxf", "", 12, {{"KvDb3dPolyline", 12}}, {{"LaserWeb", 12}}},
         {"ezdxf-integration/Leica_Disto_S910.dxf", "AC1009", 32,
          {{"KvDbLine", 10}, {"KvDbPoint", 11}, {"KvDbText", 11}},
          {{"LEICA_DISTO_3D", 10}, {"LEICA_DISTO_POINT_ENTITY", 11}, {"LEICA_DISTO_ID", 11}}},
@@ -339,4 +340,33 @@ TEST(KvDbCorpus, OwnFixtures)
     EXPECT_EQ(mesh->numOfVertices(), 3);
     EXPECT_EQ(mesh->numOfFaces(), 1);
     mesh->close();
+}
+
+TEST(KvDbCorpus, ProxiesKeepTheirClassAndGraphics)
+{
+    // MULTILEADER 15, ACAD_TABLE 2 and WIPEOUT 1 carry stored graphics; MLINE 3 and PDFUNDERLAY 1 carry none.
+    Kv::ErrorStatus es;
+    auto db = readFile(corpus("versions-and-blocks/sample_AC1032_ascii.dxf"), es);
+    ASSERT_EQ(es, Kv::eOk);
+    KvDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(kvdbOpenObject(ms, db->modelSpaceId()), Kv::eOk);
+    std::map<std::string, int> byClass;
+    int full = 0, none = 0;
+    for (KvDbObjectId id : ms->entityIds()) {
+        KvDbProxyEntity* p = nullptr;
+        if (kvdbOpenObject(p, id) != Kv::eOk)
+            continue;
+        EXPECT_TRUE(p->isAProxy());
+        ++byClass[u8(p->originalClassName())];
+        if (p->proxyGraphicsType() == KvDbProxyEntity::kFullGraphics)
+            ++full;
+        else if (p->proxyGraphicsType() == KvDbProxyEntity::kNoMetafile)
+            ++none;
+        p->close();
+    }
+    ms->close();
+    EXPECT_EQ(byClass["AcDbMLeader"], 15);
+    EXPECT_EQ(byClass["AcDbTable"], 2);
+    EXPECT_EQ(full, 18);
+    EXPECT_EQ(none, 4);
 }
