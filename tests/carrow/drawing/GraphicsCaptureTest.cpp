@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -326,4 +327,107 @@ TEST(GraphicsCapture, TraitsTellTheSinkOnlyWhatChanged)
         ASSERT_TRUE(UlvoCaptureDrawable(&d, &rec));
         EXPECT_EQ(rec.calls, c.calls);
     }
+}
+
+namespace {
+
+// A drawable that reports the attribute flags given (a compound object by
+// default) and sets colour 4 when it sets its attributes.
+class ScriptedCompound : public ScriptedDrawable {
+public:
+    std::uint32_t flags = kKvGiDrawableIsCompoundObject;
+    std::uint32_t setAttributes(KvGiDrawableTraits* traits) override
+    {
+        if (traits != nullptr)
+            traits->setColor(4);
+        return flags;
+    }
+};
+
+std::size_t layerStatesOf(KvGiWorldDraw* wd)
+{
+    return static_cast<UlvoKvGiContext*>(wd->context())->layerStates().size();
+}
+
+} // namespace
+
+TEST(GraphicsCapture, NestedCaptureKeepsTheOuterDrawablesState)
+{
+    Drawing drawing(fixture(""));
+    ASSERT_EQ(drawing.status, 0);
+    CaptureRecorder rec(drawing.context());
+    const KvGeMatrix3d shift = KvGeMatrix3d::translation({100, 0, 0});
+    const KvGeMatrix3d lift = KvGeMatrix3d::translation({0, 0, 5});
+    const KvGePoint3d origin[2] = {{0, 0, 0}, {1, 0, 0}};
+
+    std::size_t innerStates = 0, outerStatesAfter = 99;
+    KvGeMatrix3d innerSeen, outerAfter;
+    ScriptedCompound inner;
+    inner.world = [&](KvGiWorldDraw* wd) {
+        innerStates = layerStatesOf(wd);
+        wd->geometry().getModelToWorldTransform(innerSeen);
+        (void)wd->geometry().pushModelTransform(lift);
+        (void)wd->geometry().polyline(2, origin);
+        (void)wd->geometry().popModelTransform();
+        return true;
+    };
+    ScriptedDrawable outer;
+    outer.world = [&](KvGiWorldDraw* wd) {
+        (void)wd->geometry().pushModelTransform(shift);
+        (void)wd->geometry().polyline(2, origin);
+        EXPECT_TRUE(wd->geometry().draw(&inner));
+        outerStatesAfter = layerStatesOf(wd);
+        wd->geometry().getModelToWorldTransform(outerAfter);
+        // The traits know the sink holds colour 4 already.
+        wd->subEntityTraits().setColor(4);
+        (void)wd->geometry().polyline(2, origin);
+        (void)wd->geometry().popModelTransform();
+        return true;
+    };
+    rec.color = 9;
+    ASSERT_TRUE(UlvoCaptureDrawable(&outer, &rec));
+
+    EXPECT_EQ(innerStates, 1u);
+    EXPECT_EQ(outerStatesAfter, 0u);
+    EXPECT_TRUE(innerSeen.isEqualTo(shift));
+    EXPECT_TRUE(outerAfter.isEqualTo(shift));
+    struct Case {
+        const char* name;
+        KvGePoint3d first;
+        std::uint16_t color;
+    } cases[] = {
+        {"outer before the nested drawable", {100, 0, 0}, 9},
+        {"nested, under both transforms", {100, 0, 5}, 4},
+        {"outer after the nested drawable", {100, 0, 0}, 4},
+    };
+    ASSERT_EQ(rec.primitives.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(near(rec.primitives[i].points[0], cases[i].first));
+        EXPECT_EQ(rec.primitives[i].color, cases[i].color);
+    }
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"color 4", "draw"}));
+    EXPECT_FALSE(rec.holdsTransform());
+}
+
+TEST(GraphicsCapture, ExternalReferenceInsertTransformReachesTheSink)
+{
+    Drawing drawing(fixture(""));
+    ASSERT_EQ(drawing.status, 0);
+    drawing.db()->setXrefInsertTransform(KvGeMatrix3d::translation({0, 50, 0}));
+    CaptureRecorder rec(drawing.context());
+    ScriptedDrawable d;
+    KvGeMatrix3d seen;
+    d.world = [&](KvGiWorldDraw* wd) {
+        wd->geometry().getModelToWorldTransform(seen);
+        const KvGePoint3d pts[2] = {{1, 0, 0}, {2, 0, 0}};
+        (void)wd->geometry().polyline(2, pts);
+        return true;
+    };
+    ASSERT_TRUE(UlvoCaptureDrawable(&d, &rec));
+    drawing.db()->setXrefInsertTransform(KvGeMatrix3d());
+    EXPECT_TRUE(seen.isEqualTo(KvGeMatrix3d::translation({0, 50, 0})));
+    ASSERT_EQ(rec.primitives.size(), 1u);
+    EXPECT_TRUE(near(rec.primitives[0].points[0], {1, 50, 0}));
+    EXPECT_FALSE(rec.holdsTransform());
 }
