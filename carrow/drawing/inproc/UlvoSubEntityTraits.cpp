@@ -9,6 +9,7 @@
 #include "kvdb/KvDbSymbolTable.h"
 #include "drawing/inproc/UlvoAnsiText.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -37,14 +38,29 @@ KvDbObjectId layerMaterial(KvDbObjectId layer)
     return material;
 }
 
-KvDb::LineWeight layerLineWeight(KvDbObjectId layer)
+std::int32_t layerLineWeight(KvDbObjectId layer)
 {
     KvDbLayerTableRecord* record = nullptr;
     if (layer.isNull() || kvdbOpenObject(record, layer) != Kv::eOk || record == nullptr)
         return KvDb::kLnWtByLwDefault;
-    const KvDb::LineWeight weight = record->lineWeight();
+    const std::int32_t weight = record->lineWeight();
     (void)record->close();
     return weight;
+}
+
+// The number a line weight stands for, read without loading it as the
+// enumeration (whose named values do not cover the weights themselves).
+std::int32_t weightNumber(const KvDb::LineWeight& weight)
+{
+    static_assert(sizeof(KvDb::LineWeight) == sizeof(std::int32_t));
+    std::int32_t n = 0;
+    std::memcpy(&n, &weight, sizeof n);
+    return n;
+}
+
+KvDb::LineWeight asLineWeight(std::int32_t n)
+{
+    return static_cast<KvDb::LineWeight>(n);
 }
 
 } // namespace
@@ -101,7 +117,7 @@ void UlvoSubEntityTraits::reset()
     m_linetype = KvDbObjectId();
     m_trueColor = KvCmColor();
     m_trueColor.setRGB(0, 0, 0);
-    m_lineWeight = static_cast<KvDb::LineWeight>(0);
+    m_lineWeight = 0;
     m_thickness = 0.0;
     m_material = KvDbObjectId();
     m_effectiveMaterial = KvDbObjectId();
@@ -244,7 +260,7 @@ void UlvoSubEntityTraits::setLineType(KvDbObjectId linetypeId)
 
 void UlvoSubEntityTraits::setLineWeight(KvDb::LineWeight weight)
 {
-    m_lineWeight = weight;
+    m_lineWeight = weightNumber(weight);
 }
 
 void UlvoSubEntityTraits::setThickness(double thickness)
@@ -317,17 +333,17 @@ std::uint16_t UlvoSubEntityTraits::color() const
 KvDb::LineWeight UlvoSubEntityTraits::lineWeight() const
 {
     if (m_lineWeight == KvDb::kLnWtByLayer && !m_effectiveLayer.isNull())
-        return layerLineWeight(m_effectiveLayer);
+        return asLineWeight(layerLineWeight(m_effectiveLayer));
     if (m_lineWeight != KvDb::kLnWtByBlock || m_context == nullptr)
-        return m_lineWeight;
+        return asLineWeight(m_lineWeight);
     const auto& states = m_context->layerStates();
     for (std::size_t i = states.size(); i-- > 0;) {
-        const auto w = static_cast<KvDb::LineWeight>(states[i].lineWeight);
+        const std::int32_t w = states[i].lineWeight;
         if (w == KvDb::kLnWtByBlock)
             continue;
-        return w == KvDb::kLnWtByLayer ? layerLineWeight(states[i].layer) : w;
+        return asLineWeight(w == KvDb::kLnWtByLayer ? layerLineWeight(states[i].layer) : w);
     }
-    return m_lineWeight;
+    return asLineWeight(m_lineWeight);
 }
 
 KvDbObjectId UlvoSubEntityTraits::layerId() const

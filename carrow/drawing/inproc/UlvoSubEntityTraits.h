@@ -133,7 +133,9 @@ private:
     bool m_colorByLayer = false;
     KvDbObjectId m_linetype;
     KvCmColor m_trueColor;
-    KvDb::LineWeight m_lineWeight = static_cast<KvDb::LineWeight>(0);
+    // Kept as its number: line weights in hundredths of a millimetre lie
+    // outside the values the library's enumeration names.
+    std::int32_t m_lineWeight = 0;
     double m_thickness = 0.0;
     KvDbObjectId m_material;
     KvDbObjectId m_effectiveMaterial;
