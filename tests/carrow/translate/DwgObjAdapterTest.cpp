@@ -190,6 +190,16 @@ TEST(DwgObjAdapter, ImportRules)
              EXPECT_TRUE(a.IsAnXReferenceDef());
              EXPECT_TRUE(a.IsAReferenceDef());
          }},
+        {"nested name cut to its limit",
+         [](Scenario& s) {
+             Make<FakeBlockReference>(s);
+             InXref(s, std::u16string(3000, u'P').c_str());
+         },
+         true, DA::kEntity, u"Door", nullptr,
+         [](TestAdapter& a) {
+             EXPECT_EQ(a.ReferenceName().Length(), DwgObjAdapter::kMaxNestedName);
+             EXPECT_EQ(a.ReferenceName()[0], u'P');
+         }},
         {"external reference inside an external reference",
          [](Scenario& s) {
              auto& r = Make<FakeBlockReference>(s);
