@@ -44,8 +44,11 @@ UlvoHost& UlvoHost::instance()
 
 UlvoHost::~UlvoHost()
 {
+    // At module unload the class mapper may already be gone (statics end in
+    // reverse order of their first use): only the library's classes are
+    // removed here.
     if (m_classesRegistered)
-        unregisterClasses();
+        UlvoUnregisterRuntimeClasses();
 }
 
 DrawingDatabase* UlvoHost::workingDatabase()
@@ -149,8 +152,10 @@ bool UlvoHost::isRemote()
 
 void UlvoHost::unregisterClasses()
 {
-    // Removes also the classes a failed registration left behind.
+    // Removes also the classes a failed registration left behind. Negative
+    // entries of the class mapper name the marker class, which goes now.
     UlvoUnregisterRuntimeClasses();
+    UlvoClassMapper::purgeNegativeEntries();
     m_classesRegistered = false;
 }
 

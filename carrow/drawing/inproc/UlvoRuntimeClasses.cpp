@@ -62,9 +62,9 @@ KvRxClass* UlvoRuntimeClassDesc(UlvoRuntimeClass cls)
     const auto i = static_cast<std::size_t>(cls);
     if (i >= kUlvoRuntimeClassCount)
         return nullptr;
-    if (g_desc[i] == nullptr)
-        g_desc[i] = lookUp(kClasses[i].name);
-    return g_desc[i];
+    // A class of the name that this module did not create is answered but
+    // not kept: its owner may delete it, and a kept pointer would dangle.
+    return g_desc[i] != nullptr ? g_desc[i] : lookUp(kClasses[i].name);
 }
 
 bool UlvoRegisterRuntimeClasses()

@@ -1,10 +1,10 @@
 #pragma once
 // The runtime classes that the in-process back end registers with the
 // drawing library's class dictionary at the first open and removes at
-// shut-down, in registration order. Each keeps its descriptor in a static:
-// UlvoRuntimeClassDesc answers it, or looks the name up in the dictionary
-// and keeps what it finds. Only classes this module created are ever
-// removed. Not locked (the thread that reads drawings).
+// shut-down, in registration order. Each keeps the descriptor this module
+// created in a static: UlvoRuntimeClassDesc answers it, or else whatever
+// class of the name the dictionary holds (not kept). Only classes this
+// module created are ever removed. Not locked (the thread that reads drawings).
 
 #include "kvdb/KvRxClass.h"
 

@@ -10,7 +10,7 @@ std::u16string UlvoWiden(const char* text)
     if (n <= 1)
         return {};
     std::u16string out(static_cast<std::size_t>(n), u'\0');
-    MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, reinterpret_cast<LPWSTR>(out.data()), n);
+    MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, out.data(), n);
     out.resize(static_cast<std::size_t>(n - 1));
     return out;
 }
@@ -19,12 +19,11 @@ std::string UlvoNarrow(const char16_t* text)
 {
     if (text == nullptr || *text == u'\0')
         return {};
-    const auto* wide = reinterpret_cast<LPCWSTR>(text);
-    const int n = WideCharToMultiByte(CP_THREAD_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
     if (n <= 1)
         return {};
     std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_THREAD_ACP, 0, wide, -1, out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, out.data(), n, nullptr, nullptr);
     out.resize(static_cast<std::size_t>(n - 1));
     return out;
 }

@@ -3,6 +3,7 @@
 #include "DrawingTestSupport.h"
 
 #include "drawing/DrawingResBuffer.h"
+#include "win/UiScript.h"
 
 using namespace drawingtest;
 
@@ -185,9 +186,10 @@ const std::string kNamedObjects =
            {0, "XRECORD"}, {5, "60"}, {330, "D"}, {100, "AcDbXrecord"}, {1, "not a material"},
            {0, "DICTIONARY"}, {5, "30"}, {330, "C"}, {100, "AcDbDictionary"},
            {0, "DICTIONARY"}, {5, "40"}, {330, "C"}, {100, "AcDbDictionary"}, {3, "First"}, {350, "41"},
-           {3, "Second"}, {350, "42"},
+           {3, "Second"}, {350, "42"}, {3, "Sub"}, {350, "43"},
            {0, "XRECORD"}, {5, "41"}, {330, "40"}, {100, "AcDbXrecord"}, {1, "one"}, {40, "2.5"},
            {0, "XRECORD"}, {5, "42"}, {330, "40"}, {100, "AcDbXrecord"}, {1, "two"},
+           {0, "DICTIONARY"}, {5, "43"}, {330, "40"}, {100, "AcDbDictionary"},
            {0, "XRECORD"}, {5, "50"}, {330, "C"}, {100, "AcDbXrecord"}, {1, "stamped"}, {70, "12"}});
 
 } // namespace
@@ -204,7 +206,7 @@ TEST(UlvoDatabaseWalk, NamedDictionariesAndXrecords)
     } cases[] = {
         {u"STAMP", 1, true, {"STAMP"}},
         {u"EMPTY_DICT", 0, true, {}},
-        {u"SETTINGS", 2, true, {"First", "Second"}},
+        {u"SETTINGS", 3, true, {"First", "Second", "Sub"}},
         {u"NOPE", 0, false, {}},
     };
     for (const Case& c : cases) {
@@ -215,6 +217,23 @@ TEST(UlvoDatabaseWalk, NamedDictionariesAndXrecords)
         EXPECT_EQ(db->traverseNamedDictionary(c.key, rec), c.walks);
         EXPECT_EQ(rec.names, c.names);
     }
+    // A nested dictionary shows as an entry without xrecord data.
+    struct Sub : DrawingCallbackObject {
+        std::vector<std::string> dictionaries;
+        bool process(DrawingObject* o) override
+        {
+            DrawingDictionaryEntry* e = o->asDictionaryEntry();
+            if (e->isDictionary()) {
+                dictionaries.push_back(u8(e->name()));
+                EXPECT_FALSE(e->isXrecord());
+                EXPECT_EQ(e->xrecordData(), nullptr);
+            }
+            return true;
+        }
+        bool error(int) override { return true; }
+    } sub;
+    EXPECT_TRUE(db->traverseNamedDictionary(u"SETTINGS", sub));
+    EXPECT_EQ(sub.dictionaries, std::vector<std::string>{"Sub"});
     EXPECT_TRUE(db->hasNamedObject("SETTINGS"));
     EXPECT_FALSE(db->hasNamedObject("NOPE"));
 
@@ -328,4 +347,31 @@ TEST(UlvoDatabaseWalk, HeaderValuesAndInsertState)
     if (!db->fingerprintGuid(guid)) {
         EXPECT_EQ(guid, "untouched");
     }
+}
+
+TEST(UlvoDatabaseWalk, NestedDictionariesAreNotWalked)
+{
+    auto db = openText("nested.dxf", drawing(kLayers, "", "", kNamedObjects));
+    ASSERT_NE(db, nullptr);
+    UiScript::Reset();
+    OpenCountGuard balanced;
+    struct Nested : DrawingCallbackObject {
+        bool walked = true;
+        bool dictionaryData = true;
+        bool process(DrawingObject* o) override
+        {
+            DrawingDictionaryEntry* entry = o->asDictionaryEntry();
+            RecordingObjects inner;
+            walked = entry->traverse(inner);
+            EXPECT_TRUE(inner.classNames.empty());
+            return true;
+        }
+        bool error(int) override { return true; }
+    } nested;
+    EXPECT_TRUE(db->traverseNamedDictionary(u"STAMP", nested));
+    EXPECT_FALSE(nested.walked);
+    const auto shown = UiScript::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Traversing a nested dictionary \nis not yet supported.");
+    UiScript::Reset();
 }

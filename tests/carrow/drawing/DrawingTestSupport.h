@@ -88,6 +88,41 @@ inline std::string u8(const char16_t* s)
     return out;
 }
 
+// The kinds a wrapper answers yes to; every cast answers the object itself
+// exactly when its test says yes.
+inline std::vector<std::string> KindsOf(DrawingDrawable* d)
+{
+    std::vector<std::string> kinds;
+    auto check = [&kinds](const char* name, bool is, const void* as, const void* constAs) {
+        EXPECT_EQ(as != nullptr, is) << name;
+        EXPECT_EQ(constAs, as) << name;
+        if (is)
+            kinds.push_back(name);
+    };
+    const DrawingDrawable* c = d;
+#define KIND(K) check(#K, d->is##K(), d->as##K(), c->as##K())
+    KIND(Object);
+    KIND(Entity);
+    KIND(BlockReference);
+    KIND(Curve);
+    KIND(ProxyEntity);
+    KIND(Point);
+    KIND(3dSolid);
+    KIND(RasterImage);
+    KIND(Material);
+    KIND(DictionaryEntry);
+    KIND(SymbolTableRecord);
+    KIND(BlockTableRecord);
+    KIND(LayerTableRecord);
+    KIND(UCSTableRecord);
+    KIND(ViewTableRecord);
+    KIND(ViewportTableRecord);
+#undef KIND
+    return kinds;
+}
+
+using Kinds = std::vector<std::string>;
+
 // Records every object it is handed, keeps nothing: heap wrappers are
 // closed at once. Stops after `stopAfter` objects when that is not 0.
 struct RecordingObjects : DrawingCallbackObject {

@@ -109,6 +109,7 @@ TEST(UlvoHostTest, OpeningAndTheWorkingDatabase)
          -1},
         {"good file", writeFixture("good.dxf", kSimple), true, 0},
         {"good file through the drawing-file read", scratch("good.dxf"), false, 0},
+        {"name beyond ASCII", writeFixture("pl\xc3\xa4ne-\xe2\x82\xac.dxf", kSimple), true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

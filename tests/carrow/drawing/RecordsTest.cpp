@@ -7,6 +7,7 @@
 #include "kvdb/KvDbMaterial.h"
 
 #include <functional>
+#include <map>
 
 using namespace drawingtest;
 
@@ -168,4 +169,67 @@ TEST(UlvoRecordsTest, ViewsUcssViewportsAndTheSun)
     } views;
     EXPECT_TRUE(db->traverseViews(views));
     EXPECT_EQ(views.seen, db->viewCount());
+}
+
+TEST(UlvoRecordsTest, KindTestsAndCastsOfRecordsMaterialsAndEntries)
+{
+    std::string blocks = pairs({{0, "BLOCK"}, {2, "B"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {8, "0"},
+                                {0, "ENDBLK"}, {8, "0"}});
+    std::string entities = pairs({{0, "INSERT"}, {8, "0"}, {2, "B"}, {10, "0"}, {20, "0"}, {30, "0"}});
+    std::string layers = pairs({{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"},
+                                {6, "CONTINUOUS"}, {0, "ENDTAB"}});
+    auto db = openText("record-kinds.dxf", drawing(layers + kViewTables, blocks, entities, kMaterials));
+    ASSERT_NE(db, nullptr);
+    OpenCountGuard balanced;
+    std::map<std::string, Kinds> seen;
+    struct All : DrawingCallbackLayerRecord, DrawingCallbackUCSRecord, DrawingCallbackViewRecord,
+                 DrawingCallbackViewportRecord, DrawingCallbackObject {
+        std::map<std::string, Kinds>* seen;
+        bool note(const char* what, DrawingDrawable* d)
+        {
+            (*seen)[what] = KindsOf(d);
+            return false; // one of each is enough
+        }
+        bool process(DrawingLayerTableRecord* r) override { return note("layer", r); }
+        bool process(DrawingUCSTableRecord* r) override { return note("ucs", r); }
+        bool process(DrawingViewTableRecord* r) override { return note("view", r); }
+        bool process(DrawingViewportTableRecord* r) override { return note("viewport", r); }
+        bool process(DrawingObject* o) override { return note(o->isMaterial() ? "material" : "entry", o); }
+        bool error(int) override { return true; }
+    } all;
+    all.seen = &seen;
+    db->traverseLayers(all);
+    db->traverseUCSs(all);
+    db->traverseViews(all);
+    db->traverseViewports(all);
+    db->traverseMaterials(all);
+    db->traverseNamedDictionary(u"ACAD_MATERIAL", all);
+
+    struct Blocks : DrawingCallbackObject {
+        Kinds kinds;
+        bool process(DrawingObject* o) override
+        {
+            DrawingBlockTableRecord* record = nullptr;
+            if (o->asBlockReference()->blockTableRecord(record) == 0) {
+                kinds = KindsOf(record);
+                record->close();
+            }
+            o->close();
+            return true;
+        }
+        bool error(int) override { return true; }
+    } blocksSeen;
+    EXPECT_TRUE(db->traverseBlockTableRecord(u"*Model_Space", blocksSeen));
+    seen["block"] = blocksSeen.kinds;
+
+    const std::map<std::string, Kinds> expected = {
+        {"layer", {"Object", "SymbolTableRecord", "LayerTableRecord"}},
+        {"ucs", {"Object", "SymbolTableRecord", "UCSTableRecord"}},
+        {"view", {"Object", "SymbolTableRecord", "ViewTableRecord"}},
+        {"viewport", {"Object", "SymbolTableRecord", "ViewportTableRecord"}},
+        {"material", {"Object", "Material"}},
+        {"entry", {"Object", "DictionaryEntry"}},
+        {"block", {"Object", "SymbolTableRecord", "BlockTableRecord"}},
+    };
+    EXPECT_EQ(seen, expected);
 }

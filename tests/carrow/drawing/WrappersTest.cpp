@@ -16,40 +16,6 @@ using namespace drawingtest;
 
 namespace {
 
-// The kinds a wrapper answers yes to; every cast answers the object itself
-// exactly when its test says yes.
-std::vector<std::string> KindsOf(DrawingDrawable* d)
-{
-    std::vector<std::string> kinds;
-    auto check = [&kinds](const char* name, bool is, const void* as, const void* constAs) {
-        EXPECT_EQ(as != nullptr, is) << name;
-        EXPECT_EQ(constAs, as) << name;
-        if (is)
-            kinds.push_back(name);
-    };
-    const DrawingDrawable* c = d;
-#define KIND(K) check(#K, d->is##K(), d->as##K(), c->as##K())
-    KIND(Object);
-    KIND(Entity);
-    KIND(BlockReference);
-    KIND(Curve);
-    KIND(ProxyEntity);
-    KIND(Point);
-    KIND(3dSolid);
-    KIND(RasterImage);
-    KIND(Material);
-    KIND(DictionaryEntry);
-    KIND(SymbolTableRecord);
-    KIND(BlockTableRecord);
-    KIND(LayerTableRecord);
-    KIND(UCSTableRecord);
-    KIND(ViewTableRecord);
-    KIND(ViewportTableRecord);
-#undef KIND
-    return kinds;
-}
-
-using Kinds = std::vector<std::string>;
 
 const std::string kEntities =
     pairs({{0, "LINE"}, {8, "0"}, {39, "2"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "5"}, {21, "0"}, {31, "0"},
