@@ -314,6 +314,22 @@ TEST(GraphicsCapture, TraitsTellTheSinkOnlyWhatChanged)
         {"same material twice", [&](KvGiSubEntityTraits& t) { t.setMaterial(kdb->globalMaterial());
                                                                 t.setMaterial(kdb->globalMaterial()); },
          {"material 32"}},
+        {"building component names, 8-bit and 16-bit",
+         [&](KvGiSubEntityTraits& t) {
+             auto& named = static_cast<OrloDrawableTraitsW&>(t);
+             named.setStyleName("Wand \xC3\x84", true);
+             named.setComponentName(u"Door", false);
+             named.setComponentSubtype(3);
+         },
+         {"style Wand \xC3\x84 1", "component Door 0", "subtype 3"}},
+        {"a mapper goes to the sink as a copy, null as the default",
+         [&](KvGiSubEntityTraits& t) {
+             KvGiMapper box;
+             box.setProjection(KvGiMapper::kBox);
+             t.setMapper(&box);
+             t.setMapper(nullptr);
+         },
+         {"mapper 2", "mapper 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
