@@ -7,7 +7,7 @@
 #include "drawing/inproc/UlvoRuntimeClasses.h"
 #include "kvdb/KvDbDatabase.h"
 #include "kvdb/KvDbSymbolTable.h"
-#include "drawing/inproc/UlvoAnsiText.h"
+#include "drawing/inproc/UlvoText.h"
 
 #include <cstring>
 #include <new>
@@ -23,7 +23,7 @@ KvRxClass* runtimeClassOr(UlvoRuntimeClass cls, KvRxClass* fallback)
 
 std::u16string widen(const char* text)
 {
-    return UlvoAnsiToWide(text);
+    return text != nullptr ? UlvoWiden(text) : std::u16string();
 }
 
 // The layer record's material and line weight; none and the default line

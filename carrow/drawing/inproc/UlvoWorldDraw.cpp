@@ -491,9 +491,14 @@ bool UlvoWorldDraw::capture(KvGiDrawable* drawable, DrawingTransfer* sink)
     if (from == nullptr)
         wd->enterCompound(drawable);
 
-    ++g_depth;
-    wd->drawInto(drawable);
-    --g_depth;
+    {
+        // The depth follows the drawing even if the library unwinds it.
+        struct Depth {
+            Depth() { ++g_depth; }
+            ~Depth() { --g_depth; }
+        } depthGuard;
+        wd->drawInto(drawable);
+    }
 
     wd->endCapture(outer);
     if (from != nullptr) {

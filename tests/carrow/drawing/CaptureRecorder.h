@@ -10,6 +10,7 @@
 #include "drawing/inproc/UlvoContext.h"
 #include "drawing/inproc/UlvoHost.h"
 #include "drawing/inproc/UlvoSubEntityTraits.h"
+#include "drawing/inproc/UlvoText.h"
 #include "drawing/inproc/UlvoWorldDraw.h"
 #include "drawing/DrawingCallbacks.h"
 #include "kvdb/KvGeMatrix3d.h"
@@ -145,12 +146,25 @@ public:
     bool SubEntitySetMapper(DrawingMapper* mapper) override
     {
         ++mappers;
+        calls.push_back("mapper " + std::to_string(mapper != nullptr ? mapper->projection() : -1));
         delete mapper;
         return false;
     }
-    bool SubEntitySetStyleName(const char16_t*, bool) override { return false; }
-    bool SubEntitySetComponentName(const char16_t*, bool) override { return false; }
-    bool SubEntitySetComponentSubtype(std::int32_t) override { return false; }
+    bool SubEntitySetStyleName(const char16_t* name, bool override) override
+    {
+        calls.push_back("style " + UlvoNarrow(name) + (override ? " 1" : " 0"));
+        return false;
+    }
+    bool SubEntitySetComponentName(const char16_t* name, bool override) override
+    {
+        calls.push_back("component " + UlvoNarrow(name) + (override ? " 1" : " 0"));
+        return false;
+    }
+    bool SubEntitySetComponentSubtype(std::int32_t subtype) override
+    {
+        calls.push_back("subtype " + std::to_string(subtype));
+        return false;
+    }
 
     bool holdsTransform() const { return m_hasTransform; }
 

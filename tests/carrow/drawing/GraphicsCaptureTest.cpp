@@ -314,6 +314,22 @@ TEST(GraphicsCapture, TraitsTellTheSinkOnlyWhatChanged)
         {"same material twice", [&](KvGiSubEntityTraits& t) { t.setMaterial(kdb->globalMaterial());
                                                                 t.setMaterial(kdb->globalMaterial()); },
          {"material 32"}},
+        {"building component names, 8-bit and 16-bit",
+         [&](KvGiSubEntityTraits& t) {
+             auto& named = static_cast<OrloDrawableTraitsW&>(t);
+             named.setStyleName("Wand \xC3\x84", true);
+             named.setComponentName(u"Door", false);
+             named.setComponentSubtype(3);
+         },
+         {"style Wand \xC3\x84 1", "component Door 0", "subtype 3"}},
+        {"a mapper goes to the sink as a copy, null as the default",
+         [&](KvGiSubEntityTraits& t) {
+             KvGiMapper box;
+             box.setProjection(KvGiMapper::kBox);
+             t.setMapper(&box);
+             t.setMapper(nullptr);
+         },
+         {"mapper 2", "mapper 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -430,4 +446,49 @@ TEST(GraphicsCapture, ExternalReferenceInsertTransformReachesTheSink)
     ASSERT_EQ(rec.primitives.size(), 1u);
     EXPECT_TRUE(near(rec.primitives[0].points[0], {1, 50, 0}));
     EXPECT_FALSE(rec.holdsTransform());
+}
+
+TEST(GraphicsCapture, WalkIntoAReferencePlacesItsBasePointAndResolvesItsParts)
+{
+    Drawing drawing(fixture(kOuterReference));
+    ASSERT_EQ(drawing.status, 0);
+    struct Walk : DrawingCallbackObject {
+        DrawingContext* context = nullptr;
+        DrawingDatabase* db = nullptr;
+        std::vector<std::uint16_t> colors;
+        std::vector<std::u16string> layers;
+        KvGeMatrix3d placement;
+        bool placed = false;
+        bool process(DrawingObject* object) override
+        {
+            DrawingBlockReference* ref = object->asBlockReference();
+            if (ref != nullptr && db != nullptr) {
+                ref->pushIntoContext(context);
+                placed = context->transform(placement);
+                Walk inner;
+                inner.context = context;
+                EXPECT_TRUE(db->traverseBlockTableRecord(u"Outer", inner));
+                colors = inner.colors;
+                layers = inner.layers;
+                context->popBlockReference();
+            } else if (DrawingEntity* e = object->asEntity()) {
+                colors.push_back(e->effectiveColorIndex(context));
+                char16_t* name = e->effectiveLayerName(context);
+                layers.emplace_back(name != nullptr ? name : u"");
+                delete[] name;
+            }
+            object->close();
+            return true;
+        }
+        bool error(int) override { return true; }
+    } walk;
+    walk.context = drawing.context();
+    walk.db = drawing.db();
+    ASSERT_TRUE(drawing.db()->traverseBlockTableRecord(u"*Model_Space", walk));
+    ASSERT_TRUE(walk.placed);
+    EXPECT_TRUE(near(walk.placement.transformPoint({10, 0, 0}), {100, 0, 0}));
+    // The line by block on layer "0", the reference to Inner (colour 3) and
+    // the line on L2 by layer.
+    EXPECT_EQ(walk.colors, (std::vector<std::uint16_t>{1, 3, 3}));
+    EXPECT_EQ(walk.layers, (std::vector<std::u16string>{u"L1", u"L1", u"L2"}));
 }
