@@ -10,6 +10,7 @@
 #include "kvdb/KvDbDatabase.h"
 #include "kvdb/KvDbObject.h"
 #include "kvdb/KvDbSymbolTable.h"
+#include "kvdb/KvGiContext.h"
 #include "kvdb/KvGiDrawable.h"
 #include "kvdb/KvGiViewportDraw.h"
 #include "kvdb/KvGiWorldDraw.h"
@@ -491,4 +492,27 @@ TEST(GraphicsCapture, WalkIntoAReferencePlacesItsBasePointAndResolvesItsParts)
     // the line on L2 by layer.
     EXPECT_EQ(walk.colors, (std::vector<std::uint16_t>{1, 3, 3}));
     EXPECT_EQ(walk.layers, (std::vector<std::u16string>{u"L1", u"L1", u"L2"}));
+}
+
+TEST(GraphicsCapture, CompoundWithoutAWrapperLeavesNoLayerStateBehind)
+{
+    Drawing drawing(fixture(""));
+    ASSERT_EQ(drawing.status, 0);
+    // A class no wrapper exists for: none of its ancestors is a drawable.
+    struct Unwrappable : ScriptedCompound {
+        KvRxClass* isA() const override { return KvGiContext::desc(); }
+    } child;
+    CaptureRecorder rec(drawing.context());
+    bool drawn = true;
+    std::size_t statesAfter = 99;
+    ScriptedDrawable outer;
+    outer.world = [&](KvGiWorldDraw* wd) {
+        drawn = wd->geometry().draw(&child);
+        statesAfter = layerStatesOf(wd);
+        return true;
+    };
+    ASSERT_TRUE(UlvoCaptureDrawable(&outer, &rec));
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(statesAfter, 0u);
+    EXPECT_EQ(std::count(rec.calls.begin(), rec.calls.end(), "draw"), 0);
 }
