@@ -1,5 +1,7 @@
 #include "objects/PolymorphicGeom.h"
 
+#include "objects/LinkObjectClassDesc.h"
+
 #include "link/GetString.h"
 #include "link/IniHelper.h"
 #include "settings/DWGSettings.h"
@@ -1278,4 +1280,27 @@ IOResult PolymorphicGeom::Load(ILoad* iload)
     if (!baseLoaded)
         return ShapeObject::Load(iload);
     return IO_OK;
+}
+
+namespace {
+
+void* CreatePolymorphicGeom()
+{
+    return static_cast<Animatable*>(new PolymorphicGeom());
+}
+
+}  // namespace
+
+ClassDesc* GetGeomPolymorphicGeomDesc()
+{
+    static LinkObjectClassDesc desc("PolymorphicGeom", GEOMOBJECT_CLASS_ID, POLYMORPHIC_GEOM_CLASS_ID,
+                                    CreatePolymorphicGeom);
+    return &desc;
+}
+
+ClassDesc* GetShapePolymorphicGeomDesc()
+{
+    static LinkObjectClassDesc desc("PolymorphicGeom", SHAPE_CLASS_ID, POLYMORPHIC_GEOM_CLASS_ID,
+                                    CreatePolymorphicGeom);
+    return &desc;
 }

@@ -210,6 +210,12 @@ private:
     static PolymorphicGeom* s_editObject;
 };
 
+class ClassDesc;
+// The descriptors under which the host meets the object: as geometry (with a
+// mesh) and as a shape.
+ClassDesc* GetGeomPolymorphicGeomDesc();
+ClassDesc* GetShapePolymorphicGeomDesc();
+
 // Appends src's vertices and faces (and its map channel 1, padding the
 // faces of the side without one) to dst.
 void AppendMeshData(Mesh& dst, const Mesh& src);
