@@ -92,3 +92,25 @@ private:
     std::filesystem::path m_path;
     std::string m_old;
 };
+
+// Holds one target by a real reference, as an object-table record holds its
+// object, so the target outlives the nodes that show it.
+class Keeper : public ReferenceMaker {
+public:
+    explicit Keeper(ReferenceTarget* target) { ReplaceReference(0, target); }
+    ~Keeper() override { DeleteAllRefsFromMe(); }
+    Keeper(const Keeper&) = delete;
+    Keeper& operator=(const Keeper&) = delete;
+    int NumRefs() override { return 1; }
+    RefTargetHandle GetReference(int i) override { return i == 0 ? m_target : nullptr; }
+
+protected:
+    void SetReference(int i, RefTargetHandle rtarg) override
+    {
+        if (i == 0)
+            m_target = rtarg;
+    }
+
+private:
+    ReferenceTarget* m_target = nullptr;
+};

@@ -1,0 +1,198 @@
+#include "objects/LinkLeaf.h"
+
+#include "objects/PolymorphicGeom.h"
+
+#include "ObjectsTestSupport.h"
+
+#include "grouping/SortKey.h"
+#include "link/NodeHelpers.h"
+
+#include "host/ClassDirectory.h"
+#include "host/Control.h"
+#include "host/HostObjectClasses.h"
+#include "host/INode.h"
+#include "host/SceneFile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LinkLeafTest : public ::testing::Test {
+protected:
+    void SetUp() override { GetCOREInterface()->ResetScene(); }
+    void TearDown() override { GetCOREInterface()->ResetScene(); }
+
+    // A leaf over a mesh-or-shape object holding one quad at x0, shown by a
+    // node of the scene so that the scene owns it.
+    LinkLeaf* MakeLeaf(float x0 = 10.0f)
+    {
+        auto* geom = new PolymorphicGeom();
+        bool copied = false;
+        GetLinkTarget(geom)->AppendMesh(MakeMesh(1, x0), copied);
+        return LinkLeaf::CreateLinkLeaf(geom);
+    }
+    INode* Show(Object* obj, bool linkNode)
+    {
+        INode* node = linkNode ? CreateWrappedNode(obj, "n") : GetCOREInterface()->CreateObjectNode(obj, "user");
+        if (linkNode)
+            SortKey::SetIsLinkNode(node, false);
+        return node;
+    }
+};
+
+}  // namespace
+
+TEST_F(LinkLeafTest, InterfaceLookup)
+{
+    LinkLeaf* leaf = MakeLeaf();
+    Show(leaf, true);
+    auto* geom = static_cast<PolymorphicGeom*>(leaf->GetOperand());
+    TriObject* plain = CreateNewTriObject();
+    struct Case {
+        const char* name;
+        Animatable* obj;
+        ULONG id;
+        void* expected;
+    } cases[] = {
+        {"leaf link target", leaf, I_LINK_TARGET, static_cast<ILinkTarget*>(leaf)},
+        {"leaf itself", leaf, I_LINK_LEAF, leaf},
+        {"leaf passes the id set on", leaf, I_MTL_ID_SET, static_cast<IMtlIdSet*>(geom)},
+        {"mesh-or-shape link target", geom, I_LINK_TARGET, static_cast<ILinkTarget*>(geom)},
+        {"plain mesh is not linked", plain, I_LINK_TARGET, nullptr},
+        {"mesh-or-shape is no leaf", geom, I_LINK_LEAF, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.obj->GetInterface(c.id), c.expected);
+    }
+    EXPECT_EQ(GetLinkTarget(nullptr), nullptr);
+    plain->DeleteThis();
+}
+
+TEST_F(LinkLeafTest, FlagsThroughAPass)
+{
+    LinkLeaf* leaf = MakeLeaf();
+    Show(leaf, true);
+    EXPECT_EQ(leaf->GetFlags(), LinkLeaf::kGeometryRenewed);
+
+    Matrix3 tm(true);
+    Box3 box;
+    Point3 dir;
+    EXPECT_FALSE(leaf->ConvertToLocalSpace(tm, box, dir, false, false));
+    EXPECT_EQ(leaf->GetFlags(), LinkLeaf::kGeometryRenewed | LinkLeaf::kConvertedThisPass | LinkLeaf::kConvertedOnce);
+    const Point3 centre = tm.GetTrans();
+    EXPECT_NEAR(centre.x, 10.5f, 1e-5f);
+
+    // A second call in the pass answers what the first stored.
+    Matrix3 tm2(true);
+    Box3 box2;
+    Point3 dir2;
+    EXPECT_TRUE(leaf->ConvertToLocalSpace(tm2, box2, dir2, false, false));
+    EXPECT_EQ(tm2.GetTrans(), centre);
+    EXPECT_EQ(box2.Min(), box.Min());
+    EXPECT_EQ(dir2, dir);
+
+    LinkTargetMsgData data;
+    EXPECT_TRUE(leaf->SendRecursiveMessage(kLinkMsgApplyShapeRenderSettings, &data));
+    EXPECT_TRUE(leaf->GetFlags() & LinkLeaf::kVisitedByMessage);
+
+    leaf->RecursiveClearTempFlags();
+    EXPECT_EQ(leaf->GetFlags(), LinkLeaf::kConvertedOnce);
+    // With the geometry not renewed nothing happens and the arguments stay.
+    Matrix3 untouched(true);
+    EXPECT_TRUE(leaf->ConvertToLocalSpace(untouched, box2, dir2, false, false));
+    EXPECT_TRUE(untouched.IsIdentity());
+
+    leaf->FreeCaches();
+    EXPECT_EQ(leaf->GetFlags(), LinkLeaf::kConvertedOnce | LinkLeaf::kGeometryRenewed);
+}
+
+TEST_F(LinkLeafTest, EmptyLeafAnswersNothing)
+{
+    LinkLeaf* leaf = LinkLeaf::CreateLinkLeaf(nullptr);
+    Show(leaf, true);
+    bool prunable = true;
+    leaf->Prune(prunable);
+    EXPECT_FALSE(prunable);
+    bool copied = false;
+    Point3 dir(0, 0, 1);
+    TriObject* mesh = MakeMesh(1);
+    SplineShape* shape = MakeSplines({{0, 0, 0}, {1, 0, 0}});
+    EXPECT_FALSE(leaf->AppendMesh(mesh, copied));
+    EXPECT_FALSE(leaf->AppendShape(shape, dir, copied));
+    EXPECT_FALSE(leaf->AppendObject(mesh, copied));
+    EXPECT_FALSE(leaf->AppendUniqueId("x"));
+    EXPECT_EQ(leaf->GetUniqueIdTab().Count(), 0);
+    Matrix3 tm(true);
+    Box3 box;
+    EXPECT_TRUE(leaf->ConvertToLocalSpace(tm, box, dir, false, false));
+    EXPECT_TRUE(box.IsEmpty());
+    EXPECT_EQ(dir, Point3(0, 0, 1));
+    EXPECT_STREQ(leaf->GetObjectName(), "Linked Geometry");
+    mesh->DeleteThis();
+    shape->DeleteThis();
+}
+
+TEST_F(LinkLeafTest, SaveAndLoadKeepPersistentFlagsOnly)
+{
+    LinkLeaf* leaf = MakeLeaf();
+    Matrix3 tm(true);
+    Box3 box;
+    Point3 dir;
+    leaf->ConvertToLocalSpace(tm, box, dir, false, false);
+    leaf->SetFlags(leaf->GetFlags() | LinkLeaf::kCollectedComponent | LinkLeaf::kVisitedByMessage);
+
+    std::vector<std::uint8_t> buffer;
+    ASSERT_TRUE(SaveSceneToBuffer({leaf}, buffer).ok);
+    ClassDirectory directory;
+    RegisterHostObjectClasses(directory);
+    directory.AddClass(GetGeomLinkLeafClassDesc());
+    directory.AddClass(GetShapeLinkLeafClassDesc());
+    directory.AddClass(GetGeomPolymorphicGeomDesc());
+    directory.AddClass(GetShapePolymorphicGeomDesc());
+    SceneLoadResult loaded = LoadSceneFromBuffer(buffer.data(), buffer.size(), directory);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    auto* back = dynamic_cast<LinkLeaf*>(loaded.roots.at(0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetFlags(), LinkLeaf::kConvertedOnce | LinkLeaf::kCollectedComponent);
+    EXPECT_TRUE(back->GetStoredTM().Equals(tm));
+    EXPECT_EQ(back->GetStoredBox().Max(), box.Max());
+    EXPECT_EQ(back->GetStoredDirection(), dir);
+    ASSERT_NE(dynamic_cast<PolymorphicGeom*>(back->GetOperand()), nullptr);
+    back->DeleteMe();
+    leaf->DeleteMe();
+}
+
+TEST_F(LinkLeafTest, SeverAndDeleteKeepsTheUsersNodeWithAPlainObject)
+{
+    LinkLeaf* leaf = MakeLeaf();
+    Keeper keeper(leaf);
+    INode* linkNode = Show(leaf, true);
+    INode* userNode = Show(leaf, false);
+    INode* root = GetCOREInterface()->GetRootNode();
+    const int before = root->NumberOfChildren();
+
+    Object* replacement = nullptr;
+    EXPECT_TRUE(leaf->SeverLink(nullptr, kSeverAndDelete, replacement));
+    EXPECT_EQ(replacement, nullptr);  // not asked for
+    EXPECT_EQ(root->NumberOfChildren(), before - 1);
+    EXPECT_EQ(root->GetChildNode(0), userNode);
+    (void)linkNode;
+    ASSERT_NE(userNode->GetObjectRef(), nullptr);
+    EXPECT_EQ(userNode->GetObjectRef()->ClassID(), TRIOBJ_CLASS_ID);
+    EXPECT_NE(userNode->GetTMController()->ClassID(), WRAPPER_TM_CONTROL_CLASS_ID);
+    // Severed once per pass.
+    EXPECT_TRUE(leaf->SeverLink(nullptr, kSeverAndDelete, replacement));
+}
+
+TEST_F(LinkLeafTest, SeverAndKeepUnwrapsAndReplaces)
+{
+    LinkLeaf* leaf = MakeLeaf();
+    INode* linkNode = Show(leaf, true);
+    ASSERT_EQ(linkNode->GetTMController()->ClassID(), WRAPPER_TM_CONTROL_CLASS_ID);
+    Object* replacement = nullptr;
+    EXPECT_TRUE(leaf->SeverLink(nullptr, kSeverAndKeep, replacement));
+    EXPECT_NE(linkNode->GetTMController()->ClassID(), WRAPPER_TM_CONTROL_CLASS_ID);
+    ASSERT_NE(linkNode->GetObjectRef(), nullptr);
+    EXPECT_EQ(linkNode->GetObjectRef()->ClassID(), TRIOBJ_CLASS_ID);
+}
