@@ -52,8 +52,13 @@ inline Chunk TextChunk(USHORT id, const std::string& utf8)
 
 inline Chunk WideChunk(USHORT id, const std::u16string& text)
 {
-    std::vector<std::uint8_t> bytes((text.size() + 1) * 2, 0);
-    std::memcpy(bytes.data(), text.data(), text.size() * 2);
+    std::vector<std::uint8_t> bytes;
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
     return BytesChunk(id, bytes);
 }
 
