@@ -2,7 +2,10 @@
 
 #include "grouping/GenericPackets.h"
 #include "grouping/SortKey.h"
+#include "host/ClassDirectory.h"
+#include "host/DerivedObject.h"
 #include "host/ILoad.h"
+#include "host/INode.h"
 #include "host/ISave.h"
 #include "link/GetString.h"
 #include "link/NodeHelpers.h"
@@ -238,6 +241,121 @@ void LinkPropertyFilter::CloneDC(LinkPropertyFilter* newFilter, RemapDir& remap)
         m_parent->AddChild(newFilter);
     newFilter->m_flags = m_flags;
     newFilter->m_modifiers = m_modifiers;
+}
+
+namespace {
+
+bool IsDerived(Object* object)
+{
+    return object != nullptr && object->SuperClassID() == GEN_DERIVOB_CLASS_ID;
+}
+
+}  // namespace
+
+Object* LinkPropertyFilter::UpdateOSMods(Object* object, DbObjAdapter* adapter, Matrix3&, Matrix3& modContextTM)
+{
+    if (object == nullptr || m_modifiers.empty())
+        return object;
+    const Class_ID ownId = ClassID();
+    const SClass_ID ownSid = SuperClassID();
+    IDerivedObject* made = nullptr;
+    bool changed = false;
+    for (int i = 0; i < static_cast<int>(m_modifiers.size()); ++i) {
+        const bool applies = ModApplies(adapter, i);
+        if (!IsDerived(object)) {
+            if (!applies)
+                continue;
+            if (made == nullptr) {
+                made = CreateDerivedObject(object);
+                if (made == nullptr)
+                    return object;
+                for (ReferenceMaker* dep : object->Dependents()) {
+                    if (dep != nullptr && dep->SuperClassID() == BASENODE_CLASS_ID) {
+                        static_cast<INode*>(dep)->SetObjectRef(made);
+                        break;
+                    }
+                }
+            }
+            changed = ApplySingleMod(i, made, adapter, nullptr) || changed;
+            continue;
+        }
+        IDerivedObject* holder = nullptr;
+        int slot = -1;
+        IDerivedObject* lowest = nullptr;
+        for (Object* o = object; IsDerived(o);) {
+            auto* d = static_cast<IDerivedObject*>(o);
+            lowest = d;
+            for (int k = 0; k < d->NumModifiers() && holder == nullptr; ++k) {
+                Modifier* mod = d->GetModifier(k);
+                if (mod != nullptr && mod->ClassID() == m_modifiers[static_cast<std::size_t>(i)] &&
+                    mod->GetAppDataChunk(ownId, ownSid, static_cast<DWORD>(i)) != nullptr) {
+                    holder = d;
+                    slot = k;
+                }
+            }
+            if (holder != nullptr)
+                break;
+            o = d->GetObjRef();
+        }
+        if (holder != nullptr) {
+            if (applies)
+                changed = UpdateModParams(holder->GetModifier(slot), GetModParams(i, adapter, false)) || changed;
+            else {
+                holder->DeleteModifier(slot);
+                changed = true;
+            }
+        } else if (applies && lowest != nullptr) {
+            ModContext mc(&modContextTM, nullptr);
+            changed = ApplySingleMod(i, lowest, adapter, &mc) || changed;
+        }
+    }
+    Object* result = made != nullptr ? static_cast<Object*>(made) : object;
+    if (changed)
+        result->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+    return result;
+}
+
+bool LinkPropertyFilter::ApplySingleMod(int index, IDerivedObject* derived, DbObjAdapter* adapter,
+                                        ModContext* modContext)
+{
+    if (derived == nullptr || index < 0 || index >= static_cast<int>(m_modifiers.size()))
+        return false;
+    void* made = GetClassDirectory().CreateInstance(OSM_CLASS_ID, m_modifiers[static_cast<std::size_t>(index)]);
+    auto* mod = dynamic_cast<Modifier*>(static_cast<Animatable*>(made));
+    if (mod == nullptr) {
+        if (made != nullptr)
+            static_cast<Animatable*>(made)->DeleteThis();
+        return false;
+    }
+    UpdateModParams(mod, GetModParams(index, adapter, true));
+    const std::int32_t tag = 0;
+    mod->AddAppDataChunk(ClassID(), SuperClassID(), static_cast<DWORD>(index), sizeof tag, &tag);
+    derived->AddModifier(mod, modContext, derived->NumModifiers());
+    return true;
+}
+
+bool LinkPropertyFilter::UpdateModParams(Modifier* modifier, const Tab<ModUpdateValues>& values)
+{
+    if (modifier == nullptr)
+        return false;
+    IParamBlock* pb = modifier->GetParamBlock(0);
+    if (pb == nullptr)
+        return false;
+    bool any = false;
+    for (int i = 0; i < values.Count(); ++i) {
+        const ModUpdateValues& v = values[i];
+        const int index = modifier->GetParamBlockIndex(v.paramId);
+        if (index < 0)
+            continue;
+        BOOL set = FALSE;
+        switch (v.type) {
+        case ModUpdateValues::kInt: set = pb->SetValue(index, 0, v.intValue); break;
+        case ModUpdateValues::kFloat: set = pb->SetValue(index, 0, v.floatValue); break;
+        case ModUpdateValues::kPoint: set = pb->SetValue(index, 0, v.pointValue); break;
+        }
+        any = any || set != FALSE;
+    }
+    return any;
 }
 
 RefResult LinkPropertyFilter::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID&, RefMessage message)

@@ -20,7 +20,10 @@
 
 class DataPacket;
 class DbObjAdapter;
+class IDerivedObject;
 class INode;
+class ModContext;
+class Modifier;
 class LinkObjTranslator;
 class LinkPropertyFilter;
 class LinkSettings;
@@ -117,6 +120,19 @@ public:
     LinkObjTranslator* GetTranslator() const { return m_translator; }
     void SetTranslator(LinkObjTranslator* translator) { m_translator = translator; }
     void ConcludeUpdate();
+
+    // Keeps, for every entry of the modifier list, exactly one modifier of
+    // the entry's class tagged as this filter's on the object while
+    // ModApplies says it belongs there, and none otherwise; modifiers the
+    // user added are never touched. Answers the new derived object when a
+    // plain object needed one (the node that showed the object then shows
+    // it), else the object.
+    Object* UpdateOSMods(Object* object, DbObjAdapter* adapter, Matrix3& tm, Matrix3& modContextTM);
+    // Makes modifier entry `index`, sets its values and adds it below every
+    // modifier of the derived object; false when the class cannot be made.
+    bool ApplySingleMod(int index, IDerivedObject* derived, DbObjAdapter* adapter, ModContext* modContext);
+    // Sets each value of its type at time 0; true when any was set.
+    static bool UpdateModParams(Modifier* modifier, const Tab<ModUpdateValues>& values);
 
     std::vector<Class_ID>& ModifierList() { return m_modifiers; }
     const std::vector<Class_ID>& ModifierList() const { return m_modifiers; }

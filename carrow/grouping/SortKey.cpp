@@ -453,6 +453,11 @@ bool SortKey::Promotes(DbObjAdapter* adapter) const
     return GetFilter()->Promotes(adapter);
 }
 
+Object* SortKey::UpdateOSMods(Object* object, DbObjAdapter* adapter, Matrix3& tm, Matrix3& modContextTM) const
+{
+    return GetFilter()->UpdateOSMods(object, adapter, tm, modContextTM);
+}
+
 RefTargetHandle SortKey::GetReference(int i)
 {
     if (i == 0)

@@ -23,6 +23,8 @@
 class DataPacket;
 class DbObjAdapter;
 class INode;
+class Matrix3;
+class Object;
 class LinkPropertyFilter;
 class ClassDesc;
 
@@ -82,6 +84,8 @@ public:
     bool UseLocalCenter() const;
     bool HasOSMods() const;
     bool Promotes(DbObjAdapter* adapter) const;
+    // The filter's modifier update (see LinkPropertyFilter::UpdateOSMods).
+    Object* UpdateOSMods(Object* object, DbObjAdapter* adapter, Matrix3& tm, Matrix3& modContextTM) const;
 
     int NumRefs() override { return 2; }
     RefTargetHandle GetReference(int i) override;
