@@ -694,10 +694,14 @@ void LinkComposite::NodeWork(bool reload)
     m_nodeWorkDone.ClearAll();
 }
 
-bool LinkComposite::AddItem(SortKey& key, DbObjAdapter* adapter, Matrix3& tm)
+
+// TODO: an entity's operand is made and updated through its key
+// (SortKey::MakeLeaf, MakeCollection, AppendLeaf and UpdateNode), which the
+// grouping keys do not offer yet. Until they do no entity reaches a
+// composite through here and the answer is false; the matching and update
+// steps it is built from are FindComponentByKey, ReplaceComponentObject,
+// AppendKeyedComponent and SetComponentDrawingTM.
+bool LinkComposite::AddItem(SortKey&, DbObjAdapter*, Matrix3&)
 {
-    (void)key;
-    (void)adapter;
-    (void)tm;
     return false;
 }
