@@ -9,6 +9,7 @@
 #include "grouping/SortKey.h"
 
 #include "host/DerivedObject.h"
+#include "host/Hold.h"
 #include "host/ILoad.h"
 #include "host/INode.h"
 #include "host/ISave.h"
@@ -58,6 +59,39 @@ bool AllFinite(const float* v, int n)
             return false;
     return true;
 }
+
+// Keeps a target alive while an operation of its own re-points the nodes
+// that show it: the last node to let go would otherwise delete it half-way.
+// The reference is not undo history, so the hold does not see it.
+class KeepAlive : public ReferenceMaker {
+public:
+    explicit KeepAlive(ReferenceTarget* target)
+    {
+        theHold.Suspend();
+        ReplaceReference(0, target);
+        theHold.Resume();
+    }
+    ~KeepAlive() override
+    {
+        theHold.Suspend();
+        DeleteAllRefsFromMe();
+        theHold.Resume();
+    }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+    int NumRefs() override { return 1; }
+    RefTargetHandle GetReference(int i) override { return i == 0 ? m_target : nullptr; }
+
+protected:
+    void SetReference(int i, RefTargetHandle rtarg) override
+    {
+        if (i == 0)
+            m_target = rtarg;
+    }
+
+private:
+    ReferenceTarget* m_target = nullptr;
+};
 
 }  // namespace
 
@@ -403,6 +437,18 @@ void LinkLeaf::ReplaceInDependents(Object* replacement)
 
 bool LinkLeaf::SeverLink(Interface* ip, DWORD flags, Object*& replacement)
 {
+    // Gone when the node handling let go of the leaf's last reference; the
+    // answer is kept outside it.
+    bool answer = false;
+    {
+        KeepAlive keep(this);
+        answer = Sever(ip, flags, replacement);
+    }
+    return answer;
+}
+
+bool LinkLeaf::Sever(Interface* ip, DWORD flags, Object*& replacement)
+{
     Object* plain = nullptr;
     bool answer = false;
     bool gave = false;
@@ -443,8 +489,6 @@ bool LinkLeaf::SeverLink(Interface* ip, DWORD flags, Object*& replacement)
     m_severAnswer = answer;
     if ((flags & kSeverGiveReplacement) != 0)
         replacement = plain;
-    // Deleting the last node that shows the leaf may delete the leaf itself,
-    // so nothing of it is touched after this.
     if (doomed.Count() > 0) {
         Interface* core = ip != nullptr ? ip : GetCOREInterface();
         core->DeleteNodes(doomed, true, false);

@@ -108,6 +108,7 @@ public:
 
 private:
     ILinkTarget* Wrapped();
+    bool Sever(Interface* ip, DWORD flags, Object*& replacement);
     // Replaces the leaf by `replacement` on one node that stays.
     void ReplaceOnNode(INode* node, Object* replacement);
     void ReplaceInDependents(Object* replacement);
