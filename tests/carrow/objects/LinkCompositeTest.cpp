@@ -279,15 +279,30 @@ TEST_F(LinkCompositeTest, UniqueIdsKeptOnce)
 
 TEST_F(LinkCompositeTest, ReplacedComponentObjectMovesItsNodes)
 {
-    LinkComposite* comp = Make();
-    LinkLeaf* old = MeshLeaf();
-    const int i = comp->AppendComponent(old, WStr("a"), true, IntKey(1), nullptr);
-    INode* node = CreateWrappedNode(old, "n");
-    SortKey::SetIsLinkNode(node, false);
-    // The component holds the old leaf by its last reference once the node
-    // lets go, so its nodes must be found before it is released.
-    LinkLeaf* replacement = MeshLeaf();
-    comp->ReplaceComponentObject(i, replacement);
-    EXPECT_EQ(comp->GetComponentObject(i), replacement);
-    EXPECT_EQ(node->GetObjectRef(), replacement);
+    struct Case {
+        const char* name;
+        bool shown;
+    } cases[] = {
+        {"shown by a link node", true},
+        // The component holds the old leaf's last reference: its nodes are
+        // looked for before it goes.
+        {"held by the component alone", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkComposite* comp = Make();
+        LinkLeaf* old = MeshLeaf();
+        const int i = comp->AppendComponent(old, WStr("a"), true, IntKey(1), nullptr);
+        INode* node = nullptr;
+        if (c.shown) {
+            node = CreateWrappedNode(old, "n");
+            SortKey::SetIsLinkNode(node, false);
+        }
+        LinkLeaf* replacement = MeshLeaf();
+        comp->ReplaceComponentObject(i, replacement);
+        EXPECT_EQ(comp->GetComponentObject(i), replacement);
+        if (node != nullptr) {
+            EXPECT_EQ(node->GetObjectRef(), replacement);
+        }
+    }
 }

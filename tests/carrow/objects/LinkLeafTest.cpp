@@ -2,6 +2,7 @@
 
 #include "objects/PolymorphicGeom.h"
 
+#include "ChunkFakes.h"
 #include "ObjectsTestSupport.h"
 
 #include "grouping/SortKey.h"
@@ -14,6 +15,8 @@
 #include "host/SceneFile.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -195,4 +198,35 @@ TEST_F(LinkLeafTest, SeverAndKeepUnwrapsAndReplaces)
     EXPECT_NE(linkNode->GetTMController()->ClassID(), WRAPPER_TM_CONTROL_CLASS_ID);
     ASSERT_NE(linkNode->GetObjectRef(), nullptr);
     EXPECT_EQ(linkNode->GetObjectRef()->ClassID(), TRIOBJ_CLASS_ID);
+}
+
+TEST_F(LinkLeafTest, LoadReportsBrokenChunks)
+{
+    const float box[6] = {0, 0, 0, 1, 1, 1};
+    const float nanBox[6] = {0, 0, 0, 1, 1, std::numeric_limits<float>::quiet_NaN()};
+    const float dir[3] = {0, 1, 0};
+    struct Case {
+        const char* name;
+        std::vector<FlatChunk> chunks;
+        IOResult expected;
+    } cases[] = {
+        {"good", {ChunkOf(40020, std::uint32_t{2}), ChunkOf(40025, std::uint32_t{0x1FFFF}), ChunkOf(40030, box),
+                  ChunkOf(40035, dir)},
+         IO_OK},
+        {"short transform", {ChunkOf(40015, box)}, IO_ERROR},
+        {"box not a number", {ChunkOf(40030, nanBox)}, IO_ERROR},
+        {"short flags", {ChunkOf(40025, std::uint16_t{1})}, IO_ERROR},
+        {"short direction", {ChunkOf(40035, std::uint32_t{1})}, IO_ERROR},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkLeaf* leaf = LinkLeaf::CreateLinkLeaf(nullptr);
+        FlatLoad load(c.chunks);
+        EXPECT_EQ(leaf->Load(&load), c.expected);
+        if (c.expected == IO_OK) {
+            EXPECT_EQ(leaf->GetFlags(), 0x10000u);
+            EXPECT_EQ(leaf->GetStoredDirection(), Point3(0, 1, 0));
+        }
+        leaf->DeleteThis();
+    }
 }

@@ -1,5 +1,6 @@
 #include "objects/PolymorphicGeom.h"
 
+#include "ChunkFakes.h"
 #include "ObjectsTestSupport.h"
 
 #include "host/ClassDirectory.h"
@@ -379,4 +380,50 @@ TEST(PolymorphicGeom, SavedAndLoadedWithIdsAndDirection)
     EXPECT_FLOAT_EQ(back->GetThickness(0), 3.5f);
     ASSERT_NE(back->GetSplines(), nullptr);
     back->DeleteMe();
+}
+
+TEST(PolymorphicGeom, LoadReportsBrokenChunks)
+{
+    const float dir[3] = {1, 0, 0};
+    struct Case {
+        const char* name;
+        std::vector<FlatChunk> chunks;
+        IOResult expected;
+    } cases[] = {
+        {"version and direction, no base block", {ChunkOf(8999, std::uint32_t{3}), ChunkOf(8030, dir)}, IO_OK},
+        {"short direction", {ChunkOf(8999, std::uint32_t{3}), ChunkOf(8030, std::uint64_t{0})}, IO_ERROR},
+        {"short version", {ChunkOf(8999, std::uint16_t{3})}, IO_ERROR},
+        {"short owner id", {ChunkOf(8020, std::uint16_t{1})}, IO_ERROR},
+        {"unknown chunk skipped", {ChunkOf(1234, std::uint32_t{9})}, IO_OK},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Holder h;
+        FlatLoad load(c.chunks);
+        EXPECT_EQ(h.geom->Load(&load), c.expected);
+    }
+}
+
+TEST(PolymorphicGeom, SaveStopsAtTheFirstFailingChunk)
+{
+    Holder h;
+    h.target()->AppendUniqueId("a");
+    h.target()->AppendUniqueId("b");
+    struct Case {
+        const char* name;
+        int failAt;
+        std::vector<USHORT> begun;
+    } cases[] = {
+        {"version", 0, {8999}},
+        {"an id", 2, {8999, 8050, 0x2400, 8000, 8010}},
+        {"direction", 4, {8999, 8050, 0x2400, 8000, 8010, 8010, 8030}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingSave save(c.failAt);
+        EXPECT_EQ(h.geom->Save(&save), IO_ERROR);
+        EXPECT_EQ(save.begun, c.begun);
+    }
+    FailingSave ok(1000);
+    EXPECT_EQ(h.geom->Save(&ok), IO_OK);
 }
