@@ -1,5 +1,6 @@
 #include "objects/LinkLeaf.h"
 
+#include "objects/KeepAlive.h"
 #include "objects/LinkObjectClassDesc.h"
 #include "objects/NodeCollector.h"
 #include "objects/PolymorphicGeom.h"
@@ -59,39 +60,6 @@ bool AllFinite(const float* v, int n)
             return false;
     return true;
 }
-
-// Keeps a target alive while an operation of its own re-points the nodes
-// that show it: the last node to let go would otherwise delete it half-way.
-// The reference is not undo history, so the hold does not see it.
-class KeepAlive : public ReferenceMaker {
-public:
-    explicit KeepAlive(ReferenceTarget* target)
-    {
-        theHold.Suspend();
-        ReplaceReference(0, target);
-        theHold.Resume();
-    }
-    ~KeepAlive() override
-    {
-        theHold.Suspend();
-        DeleteAllRefsFromMe();
-        theHold.Resume();
-    }
-    KeepAlive(const KeepAlive&) = delete;
-    KeepAlive& operator=(const KeepAlive&) = delete;
-    int NumRefs() override { return 1; }
-    RefTargetHandle GetReference(int i) override { return i == 0 ? m_target : nullptr; }
-
-protected:
-    void SetReference(int i, RefTargetHandle rtarg) override
-    {
-        if (i == 0)
-            m_target = rtarg;
-    }
-
-private:
-    ReferenceTarget* m_target = nullptr;
-};
 
 }  // namespace
 

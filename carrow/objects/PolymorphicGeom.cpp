@@ -1,9 +1,11 @@
 #include "objects/PolymorphicGeom.h"
 
+#include "objects/KeepAlive.h"
 #include "objects/LinkObjectClassDesc.h"
 
 #include "link/GetString.h"
 #include "link/IniHelper.h"
+#include "grouping/SortKey.h"
 #include "settings/DWGSettings.h"
 
 #include "host/ILoad.h"
@@ -12,6 +14,8 @@
 #include "host/LinearShape.h"
 #include "host/MeshCapper.h"
 #include "host/MeshDelta.h"
+#include "host/Notify.h"
+#include "host/Interface.h"
 #include "host/RefMessages.h"
 #include "host/SimpleComposite.h"
 #include "host/SplineShape.h"
@@ -1303,4 +1307,41 @@ ClassDesc* GetShapePolymorphicGeomDesc()
     static LinkObjectClassDesc desc("PolymorphicGeom", SHAPE_CLASS_ID, POLYMORPHIC_GEOM_CLASS_ID,
                                     CreatePolymorphicGeom);
     return &desc;
+}
+
+namespace {
+
+// Whether the nodes being cloned now include a link node; only the host's
+// user-interface thread clones nodes.
+bool g_cloningLinkNodes = false;
+
+}  // namespace
+
+void LinkNodesPreCloned(void*, NotifyInfo* info)
+{
+    g_cloningLinkNodes = false;
+    auto* clone = info != nullptr ? static_cast<NodeCloneNotify*>(info->callParam) : nullptr;
+    if (clone == nullptr || clone->origNodes == nullptr)
+        return;
+    for (int i = 0; i < clone->origNodes->Count() && !g_cloningLinkNodes; ++i)
+        g_cloningLinkNodes = SortKey::IsLinkNode((*clone->origNodes)[i]);
+}
+
+void LinkNodesPostCloned(void*, NotifyInfo* info)
+{
+    auto* clone = info != nullptr ? static_cast<NodeCloneNotify*>(info->callParam) : nullptr;
+    if (g_cloningLinkNodes && clone != nullptr && clone->clonedNodes != nullptr && clone->cloneType == NODE_COPY) {
+        const INodeTab nodes = *clone->clonedNodes;
+        for (int i = 0; i < nodes.Count(); ++i) {
+            INode* node = nodes[i];
+            Object* obj = node != nullptr ? node->GetObjectRef() : nullptr;
+            if (ILinkTarget* target = GetBaseLinkTarget(obj)) {
+                KeepAlive keep(obj->FindBaseObject());
+                Object* unused = nullptr;
+                target->SeverLink(GetCOREInterface(), kSeverAndKeep, unused);
+                target->RecursiveClearTempFlags();
+            }
+        }
+    }
+    g_cloningLinkNodes = false;
 }

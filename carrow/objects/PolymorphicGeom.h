@@ -210,6 +210,14 @@ private:
     static PolymorphicGeom* s_editObject;
 };
 
+struct NotifyInfo;
+// Handlers of the host's node-cloning notifications (NOTIFY_PRE_NODES_CLONED,
+// NOTIFY_POST_NODES_CLONED): a link node copied by the user becomes plain
+// geometry with its own transform controller; instances and references stay
+// linked. The parameter is not used.
+void LinkNodesPreCloned(void* param, NotifyInfo* info);
+void LinkNodesPostCloned(void* param, NotifyInfo* info);
+
 class ClassDesc;
 // The descriptors under which the host meets the object: as geometry (with a
 // mesh) and as a shape.

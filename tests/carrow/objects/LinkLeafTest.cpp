@@ -12,6 +12,7 @@
 #include "host/Control.h"
 #include "host/HostObjectClasses.h"
 #include "host/INode.h"
+#include "host/Notify.h"
 #include "host/SceneFile.h"
 
 #include <gtest/gtest.h>
@@ -229,4 +230,36 @@ TEST_F(LinkLeafTest, LoadReportsBrokenChunks)
         }
         leaf->DeleteThis();
     }
+}
+
+TEST_F(LinkLeafTest, CopiedLinkNodeBecomesPlainGeometry)
+{
+    ASSERT_TRUE(RegisterNotification(LinkNodesPreCloned, nullptr, NOTIFY_PRE_NODES_CLONED));
+    ASSERT_TRUE(RegisterNotification(LinkNodesPostCloned, nullptr, NOTIFY_POST_NODES_CLONED));
+    struct Case {
+        const char* name;
+        CloneType type;
+        bool plain;
+    } cases[] = {
+        {"copy", NODE_COPY, true},
+        {"instance", NODE_INSTANCE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkLeaf* leaf = MakeLeaf();
+        INode* node = Show(leaf, true);
+        INodeTab nodes;
+        nodes.SetCount(1);
+        nodes[0] = node;
+        INodeTab sources;
+        INodeTab targets;
+        ASSERT_TRUE(GetCOREInterface()->CloneNodes(nodes, Point3(0, 0, 0), true, c.type, &sources, &targets));
+        ASSERT_EQ(targets.Count(), 1);
+        Object* shown = targets[0]->GetObjectRef();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->ClassID() == TRIOBJ_CLASS_ID, c.plain);
+        EXPECT_EQ(node->GetObjectRef(), leaf);  // the original stays linked
+    }
+    UnRegisterNotification(LinkNodesPreCloned, nullptr);
+    UnRegisterNotification(LinkNodesPostCloned, nullptr);
 }
