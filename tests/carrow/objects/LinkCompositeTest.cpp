@@ -306,3 +306,45 @@ TEST_F(LinkCompositeTest, ReplacedComponentObjectMovesItsNodes)
         }
     }
 }
+
+TEST_F(LinkCompositeTest, SeverCollection)
+{
+    struct Case {
+        const char* name;
+        DWORD flags;
+        bool linkNodesStay;
+    } cases[] = {
+        {"sever and keep", kSeverAndKeep, true},
+        {"sever and delete", kSeverAndDelete, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetCOREInterface()->ResetScene();
+        LinkComposite* comp = Make();
+        LinkLeaf* leaf = MeshLeaf();
+        comp->AppendComponent(leaf, WStr("a"), true, IntKey(1), nullptr);
+        INode* own = CreateWrappedNode(comp, "collection");
+        SortKey::SetIsLinkNode(own, false);
+        INode* leafNode = CreateWrappedNode(leaf, "part");
+        SortKey::SetIsLinkNode(leafNode, false);
+        INode* userNode = CreateWrappedNode(leaf, "user's");
+
+        Object* unused = nullptr;
+        EXPECT_FALSE(comp->SeverLink(nullptr, c.flags, unused));
+        comp->RecursiveClearTempFlags();
+
+        INode* root = GetCOREInterface()->GetRootNode();
+        std::vector<INode*> left;
+        for (int i = 0; i < root->NumberOfChildren(); ++i)
+            left.push_back(root->GetChildNode(i));
+        const std::vector<INode*> expected =
+            c.linkNodesStay ? std::vector<INode*>{own, leafNode, userNode} : std::vector<INode*>{userNode};
+        EXPECT_EQ(left, expected);
+        for (INode* node : left) {
+            EXPECT_NE(node->GetTMController()->ClassID(), WRAPPER_TM_CONTROL_CLASS_ID) << node->GetName();
+            if (node != own) {
+                EXPECT_EQ(node->GetObjectRef()->ClassID(), TRIOBJ_CLASS_ID) << node->GetName();
+            }
+        }
+    }
+}
