@@ -9,6 +9,7 @@
 #include "settings/DWGSettings.h"
 
 #include "host/Control.h"
+#include "host/Hold.h"
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/RefMessages.h"
@@ -375,8 +376,12 @@ Object* LinkComposite::ConvertToType(TimeValue t, Class_ID obtype)
         return nullptr;
     Object* converted = SimpleComposite::ConvertToType(t, obtype);
     if (converted != nullptr && converted != this && converted->IsShapeObject()) {
-        if (auto* shape = dynamic_cast<ShapeObject*>(converted))
+        if (auto* shape = dynamic_cast<ShapeObject*>(converted)) {
+            // Part of making the new object, not a change of its own.
+            theHold.Suspend();
             shape->CopyBaseData(*this);
+            theHold.Resume();
+        }
     }
     return converted;
 }
