@@ -14,6 +14,7 @@
 #include "host/INode.h"
 #include "host/Notify.h"
 #include "host/SceneFile.h"
+#include "host/SimpleComposite.h"
 
 #include <gtest/gtest.h>
 
@@ -191,14 +192,32 @@ TEST_F(LinkLeafTest, SeverAndDeleteKeepsTheUsersNodeWithAPlainObject)
 
 TEST_F(LinkLeafTest, SeverAndKeepUnwrapsAndReplaces)
 {
-    LinkLeaf* leaf = MakeLeaf();
-    INode* linkNode = Show(leaf, true);
-    ASSERT_EQ(linkNode->GetTMController()->ClassID(), WRAPPER_TM_CONTROL_CLASS_ID);
-    Object* replacement = nullptr;
-    EXPECT_TRUE(leaf->SeverLink(nullptr, kSeverAndKeep, replacement));
-    EXPECT_NE(linkNode->GetTMController()->ClassID(), WRAPPER_TM_CONTROL_CLASS_ID);
-    ASSERT_NE(linkNode->GetObjectRef(), nullptr);
-    EXPECT_EQ(linkNode->GetObjectRef()->ClassID(), TRIOBJ_CLASS_ID);
+    struct Case {
+        const char* name;
+        bool withLines;
+        Class_ID shown;
+    } cases[] = {
+        {"mesh", false, TRIOBJ_CLASS_ID},
+        // A bind of mixed geometry leaves no linked object behind.
+        {"mesh and lines", true, SIMPLE_COMPOSITE_CLASS_ID},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkLeaf* leaf = MakeLeaf();
+        if (c.withLines) {
+            bool copied = false;
+            Point3 dir(0, 0, 1);
+            leaf->AppendShape(MakeLines({{0, 0, 0}, {1, 0, 0}}), dir, copied);
+        }
+        INode* linkNode = Show(leaf, true);
+        ASSERT_EQ(linkNode->GetTMController()->ClassID(), WRAPPER_TM_CONTROL_CLASS_ID);
+        Object* replacement = nullptr;
+        EXPECT_TRUE(leaf->SeverLink(nullptr, kSeverAndKeep, replacement));
+        EXPECT_NE(linkNode->GetTMController()->ClassID(), WRAPPER_TM_CONTROL_CLASS_ID);
+        ASSERT_NE(linkNode->GetObjectRef(), nullptr);
+        EXPECT_EQ(linkNode->GetObjectRef()->ClassID(), c.shown);
+        EXPECT_EQ(GetBaseLinkTarget(linkNode->GetObjectRef()), nullptr);
+    }
 }
 
 TEST_F(LinkLeafTest, LoadReportsBrokenChunks)
