@@ -235,6 +235,22 @@ int LinkComposite::FindComponentByKey(const SortKey& key)
     return -1;
 }
 
+Object* LinkComposite::FindAndRefresh(SortKey& key, DbObjAdapter* adapter, Matrix3& tm, int& index)
+{
+    index = FindComponentByKey(key);
+    if (index < 0)
+        return nullptr;
+    SortKey* stored = m_keys.Item(index);
+    Object* obj = GetComponentObject(index);
+    Matrix3 modContext(true);
+    Object* updated = stored->UpdateOSMods(obj, adapter, tm, modContext);
+    if (updated != nullptr && updated != obj)
+        ReplaceComponentObject(index, updated);
+    key.SetFilter(stored->GetFilter(), false);
+    Object* current = GetComponentObject(index);
+    return current != nullptr ? current->FindBaseObject() : nullptr;
+}
+
 void LinkComposite::ReplaceComponentObject(int i, Object* obj)
 {
     Object* old = GetComponentObject(i);
@@ -704,7 +720,7 @@ void LinkComposite::NodeWork(bool reload)
 // (SortKey::MakeLeaf, MakeCollection, AppendLeaf and UpdateNode), which the
 // grouping keys do not offer yet. Until they do no entity reaches a
 // composite through here and the answer is false; the matching and update
-// steps it is built from are FindComponentByKey, ReplaceComponentObject,
+// steps it is built from are FindAndRefresh, ReplaceComponentObject,
 // AppendKeyedComponent and SetComponentDrawingTM.
 bool LinkComposite::AddItem(SortKey&, DbObjAdapter*, Matrix3&)
 {

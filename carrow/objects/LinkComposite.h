@@ -113,6 +113,11 @@ public:
 
     // The first component whose key equals `key`; -1 when none.
     int FindComponentByKey(const SortKey& key);
+    // The component made for an equal key, refreshed for a new entity: the
+    // stored key re-applies its filter's modifiers (a new object replaces
+    // the old one), and `key` takes the stored key's filter. Answers the
+    // component's base object and its index; null and -1 when none matches.
+    Object* FindAndRefresh(SortKey& key, DbObjAdapter* adapter, Matrix3& tm, int& index);
     // Makes `obj` component i's object. The link nodes that showed the old
     // object are found before it is released and then show the new one.
     void ReplaceComponentObject(int i, Object* obj);

@@ -115,8 +115,15 @@ TEST_F(LinkCompositeTest, EqualKeysGoToTheFirstComponent)
     c->AppendComponent(MeshLeaf(), WStr("c"), true, IntKey(7), nullptr);
     SortKey* probe = IntKey(7);
     EXPECT_EQ(c->FindComponentByKey(*probe), 0);
+    int index = -1;
+    Matrix3 tm(true);
+    EXPECT_EQ(c->FindAndRefresh(*probe, nullptr, tm, index), c->GetComponentObject(0));
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(probe->GetFilter(), c->GetComponentKey(0)->GetFilter());
     SortKey* other = IntKey(9);
     EXPECT_EQ(c->FindComponentByKey(*other), -1);
+    EXPECT_EQ(c->FindAndRefresh(*other, nullptr, tm, index), nullptr);
+    EXPECT_EQ(index, -1);
     probe->DeleteThis();
     other->DeleteThis();
 }
