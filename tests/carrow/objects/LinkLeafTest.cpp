@@ -282,3 +282,37 @@ TEST_F(LinkLeafTest, CopiedLinkNodeBecomesPlainGeometry)
     UnRegisterNotification(LinkNodesPreCloned, nullptr);
     UnRegisterNotification(LinkNodesPostCloned, nullptr);
 }
+
+TEST_F(LinkLeafTest, MergeAndTransformNeedMeshOrShapeObjects)
+{
+    LinkLeaf* a = MakeLeaf(0.0f);
+    LinkLeaf* b = MakeLeaf(0.0f);
+    LinkLeaf* empty = LinkLeaf::CreateLinkLeaf(nullptr);
+    Keeper ka(a);
+    Keeper kb(b);
+    Keeper ke(empty);
+    Matrix3 shift(true);
+    shift.SetTrans(Point3(10, 0, 0));
+    struct Case {
+        const char* name;
+        LinkLeaf* into;
+        LinkLeaf* from;
+        bool merged;
+    } cases[] = {
+        {"null", a, nullptr, false},
+        {"empty source", a, empty, false},
+        {"empty target", empty, a, false},
+        {"two leaves", a, b, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.into->MergeWith(c.from, shift), c.merged);
+    }
+    Mesh& merged = static_cast<PolymorphicGeom*>(a->GetOperand())->GetMeshObject()->GetMesh();
+    ASSERT_EQ(merged.getNumFaces(), 4);
+    EXPECT_NEAR(merged.getBoundingBox().Max().x, 11.0f, 1e-5f);
+    EXPECT_FALSE(empty->TransformBy(shift));
+    EXPECT_TRUE(b->TransformBy(shift));
+    EXPECT_NEAR(static_cast<PolymorphicGeom*>(b->GetOperand())->GetMeshObject()->GetMesh().getBoundingBox().Min().x,
+                10.0f, 1e-5f);
+}
