@@ -8,15 +8,19 @@
 #include "host/Object.h"
 #include "host/TriObject.h"
 #include "link/DrawingFileOpener.h"
+#include "link/DwgExcludeLayers.h"
 #include "link/DwgFactory.h"
 #include "link/DwgOpenFileDb.h"
 #include "link/DwgRescaleFileUnits.h"
 #include "link/FormatRegistry.h"
+#include "link/IniHelper.h"
 #include "link/LinkTableRecord.h"
+#include "settings/DWGSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -335,6 +339,176 @@ TEST_F(DwgFactoryTest, PreviewOfADrawingWithoutOneDrawsNothing)
     f.DisplayPreview("missing.dwg", nullptr);
     f.DisplayPreview(nullptr, nullptr);
     EXPECT_EQ(f.GetInterface(0x117fe), nullptr);
+}
+
+// The user's part of a layer selection: what the settings looked like when
+// the selection began, and what the user does.
+struct LayerChoice {
+    bool confirm = false;
+    bool translateFrozen = false;
+    std::vector<std::string> excluded;  // layers marked, of "Walls", "Doors", "Roof"
+
+    int calls = 0;
+    bool sawTranslateFrozen = false;
+    std::vector<std::string> sawExcluded;
+    DrawingDatabase* sawDatabase = nullptr;
+};
+LayerChoice g_choice;
+
+std::vector<std::string> Excluded(const LayerCache& layers)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < layers.Count(); ++i) {
+        CStr name;
+        if (layers.IsExcluded(i) && layers.GetName(i, name))
+            names.emplace_back(name.data());
+    }
+    return names;
+}
+
+// Works as the settings' Select Layers dialog does: the list is refreshed
+// from the drawing, then changed only on OK.
+bool ScriptedSelection(DWGSettings& settings, DrawingDatabase* db)
+{
+    ++g_choice.calls;
+    g_choice.sawTranslateFrozen = settings.getBool(DWG_TranslateFrozenLayers);
+    g_choice.sawExcluded = Excluded(settings.GetLayers());
+    g_choice.sawDatabase = db;
+    if (!g_choice.confirm)
+        return false;
+    LayerCache& layers = settings.GetLayers();
+    for (const char* name : {"Walls", "Doors", "Roof"}) {
+        const int i = layers.AddLayer(name, false, false, false);
+        bool mark = false;
+        for (const std::string& e : g_choice.excluded)
+            mark = mark || e == name;
+        layers.SetExcluded(i, mark ? 1 : 0);
+    }
+    settings.setBool(DWG_TranslateFrozenLayers, g_choice.translateFrozen);
+    return true;
+}
+
+class DwgExcludeLayersTest : public DwgFactoryTest {
+protected:
+    void SetUp() override
+    {
+        DwgFactoryTest::SetUp();
+        m_oldConfig = GetCOREInterface()->GetDir(APP_PLUGCFG_DIR);
+        ASSERT_TRUE(GetCOREInterface()->SetDir(APP_PLUGCFG_DIR, m_folder.Path()));
+        g_choice = LayerChoice();
+        SetLayerSelection(&ScriptedSelection);
+        m_factory = new DwgFactory;
+        m_file = static_cast<ILinkableFile*>(m_factory->GetInterface(kLinkableFileInterfaceId));
+        m_exclude = static_cast<DwgExcludeLayers*>(
+            static_cast<IExcludeLayers*>(m_factory->GetInterface(kExcludeLayersInterfaceId)));
+        ASSERT_NE(m_file, nullptr);
+        ASSERT_NE(m_exclude, nullptr);
+        m_file->SetFileName("feet.dwg");
+    }
+    void TearDown() override
+    {
+        if (m_exclude != nullptr)
+            m_exclude->DeleteThis();
+        m_file->Release();
+        SetLayerSelection(nullptr);
+        GetCOREInterface()->SetDir(APP_PLUGCFG_DIR, m_oldConfig);
+        DwgFactoryTest::TearDown();
+    }
+
+    TestFolder m_folder;
+    std::string m_oldConfig;
+    DwgFactory* m_factory = nullptr;
+    ILinkableFile* m_file = nullptr;
+    DwgExcludeLayers* m_exclude = nullptr;
+};
+
+TEST_F(DwgExcludeLayersTest, StartsFromThePresetUntilTheUserConfirms)
+{
+    const CStr preset("Preset.001");
+    IniHelper::WriteBool(preset.data(), "DWG_TranslateFrozenLayers", 1, IniHelper::StdFileName());
+    EXPECT_EQ(m_exclude->GetFrozenChoice(), 0u);
+
+    // Each step: the user's answer, then what the selection started from and
+    // what the object holds afterwards.
+    struct Step {
+        const char* name;
+        bool confirm;
+        bool translateFrozen;
+        std::vector<std::string> excluded;
+        bool sawTranslateFrozen;
+        std::vector<std::string> sawExcluded;
+        DWORD frozenChoice;
+        std::vector<std::string> holds;
+    } steps[] = {
+        {"cancelled first: nothing kept", false, false, {"Roof"}, true, {}, 0, {}},
+        {"the preset is read again, then confirmed", true, true, {"Doors"}, true, {}, 2, {"Doors"}},
+        {"starts from the object's own choice", true, false, {"Walls", "Roof"}, true, {"Doors"}, 1, {"Walls", "Roof"}},
+        {"skipping frozen layers is a choice too; cancelled", false, true, {}, false, {"Walls", "Roof"}, 1, {"Walls", "Roof"}},
+        {"confirmed again", true, true, {"Roof"}, false, {"Walls", "Roof"}, 2, {"Roof"}},
+    };
+    int calls = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        g_choice.confirm = s.confirm;
+        g_choice.translateFrozen = s.translateFrozen;
+        g_choice.excluded = s.excluded;
+        // The preset would now say otherwise; it matters only before a choice.
+        IniHelper::WriteBool(preset.data(), "DWG_TranslateFrozenLayers", calls < 2 ? 1 : 0, IniHelper::StdFileName());
+        EXPECT_EQ(m_exclude->SelectLayers(m_file, preset), s.confirm);
+        EXPECT_EQ(g_choice.calls, ++calls);
+        EXPECT_EQ(g_choice.sawTranslateFrozen, s.sawTranslateFrozen);
+        EXPECT_EQ(g_choice.sawExcluded, s.sawExcluded);
+        EXPECT_EQ(m_exclude->GetFrozenChoice(), s.frozenChoice);
+        EXPECT_EQ(Excluded(m_exclude->GetLayers()), s.holds);
+    }
+    // One open for every selection, and the selection ran over it as the
+    // working drawing.
+    EXPECT_EQ(m_opener.log.events, std::vector<std::string>{"open feet.dwg shared cp"});
+    EXPECT_NE(g_choice.sawDatabase, nullptr);
+    EXPECT_EQ(g_choice.sawDatabase, static_cast<DwgOpenFileDb*>(m_file)->GetDatabase());
+    EXPECT_EQ(m_opener.host.workingDatabase(), g_choice.sawDatabase);
+
+    // The new link's settings read the object and take it over.
+    std::unique_ptr<LinkSettings> settings(m_factory->CreateSettings());
+    ASSERT_NE(settings, nullptr);
+    settings->AddInterfaceData(m_exclude, nullptr);
+    m_exclude = nullptr;
+    const DWGSettings* dwg = DWGSettings::Cast(settings.get());
+    ASSERT_NE(dwg, nullptr);
+    EXPECT_TRUE(dwg->getBool(DWG_TranslateFrozenLayers));
+    EXPECT_EQ(dwg->GetLayers().Count(), 3);
+    EXPECT_EQ(Excluded(dwg->GetLayers()), std::vector<std::string>{"Roof"});
+}
+
+TEST_F(DwgExcludeLayersTest, NoDrawingNoSelection)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        bool fileObject;
+        bool selection;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"missing file: the cannot-open message", "missing.dwg", true, true,
+         {"open missing.dwg shared cp", "error missing.dwg"}},
+        {"no file object", "feet.dwg", false, true, {}},
+        {"no selection to run", "feet.dwg", true, false, {"open feet.dwg shared cp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_opener.log.events.clear();
+        g_choice = LayerChoice();
+        g_choice.confirm = true;
+        g_choice.excluded = {"Walls"};
+        SetLayerSelection(c.selection ? &ScriptedSelection : nullptr);
+        m_file->SetFileName(c.file);
+        EXPECT_FALSE(m_exclude->SelectLayers(c.fileObject ? m_file : nullptr, CStr("Preset.001")));
+        EXPECT_EQ(g_choice.calls, 0);
+        EXPECT_EQ(m_exclude->GetFrozenChoice(), 0u);
+        EXPECT_EQ(m_exclude->GetLayers().Count(), 0);
+        EXPECT_EQ(m_opener.log.events, c.events);
+        static_cast<DwgOpenFileDb*>(m_file)->CloseDatabase();
+    }
 }
 
 }  // namespace
