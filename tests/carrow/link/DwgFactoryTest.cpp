@@ -77,7 +77,7 @@ class DwgFactoryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_opener.units = {{"undefined.dwg", 0}, {"metres.dxf", 6}, {"feet.dwg", 2}};
+        m_opener.units = {{"undefined.dwg", 0}, {"metres.dxf", 6}, {"feet.dwg", 2}, {"negative.dxf", -5}, {"odd.dxf", 99}};
         SetDrawingFileOpener(&m_opener);
         GetCOREInterface()->Log()->Clear();
     }
@@ -151,6 +151,10 @@ TEST_F(DwgFactoryTest, UnitsOfTheChosenDrawing)
         {"undefined.dwg", 0, 1, true},
         {"metres.dxf", 5, 2, false},
         {"feet.dwg", 1, 2, false},
+        // Codes as a file may hold them: below 1 is undefined; a code beyond
+        // the list is passed on, for the settings to treat as no conversion.
+        {"negative.dxf", 0, 1, true},
+        {"odd.dxf", 98, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
