@@ -18,11 +18,6 @@ void SetLayerSelection(LayerSelection selection)
     g_selection = selection;
 }
 
-LayerSelection GetLayerSelection()
-{
-    return g_selection;
-}
-
 bool DwgExcludeLayers::SelectLayers(ILinkableFile* file, const CStr& presetSection)
 {
     auto* drawing = dynamic_cast<DwgOpenFileDb*>(file);

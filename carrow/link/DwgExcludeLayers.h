@@ -22,11 +22,10 @@ class DrawingDatabase;
 
 // Refreshes the settings' layer list from the drawing, lets the user choose
 // (the list and DWG_TranslateFrozenLayers), and answers true when the choice
-// was confirmed; on false the settings must be as they were.
+// was confirmed.
 using LayerSelection = bool (*)(DWGSettings& settings, DrawingDatabase* db);
 
 void SetLayerSelection(LayerSelection selection);
-LayerSelection GetLayerSelection();
 
 class DwgExcludeLayers : public IExcludeLayers, public ExcludeLayersContent {
 public:
