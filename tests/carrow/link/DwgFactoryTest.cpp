@@ -2,6 +2,7 @@
 
 #include "drawing/DrawingDatabase.h"
 #include "drawing/DrawingHost.h"
+#include "NullDrawing.h"
 #include "host/ClassDesc.h"
 #include "host/ClassDirectory.h"
 #include "host/Interface.h"
@@ -31,7 +32,7 @@ struct DrawingLog {
     std::vector<std::string> events;
 };
 
-class FakeDatabase : public DrawingDatabase {
+class FakeDatabase : public NullDrawingDatabase {
 public:
     FakeDatabase(DrawingLog& log, std::string name, int units) : m_log(log), m_name(std::move(name)), m_units(units) {}
     ~FakeDatabase() override { m_log.events.push_back("closed " + m_name); }
@@ -43,7 +44,7 @@ private:
     int m_units;
 };
 
-class FakeHost : public DrawingHost {
+class FakeHost : public NullDrawingHost {
 public:
     DrawingDatabase* workingDatabase() override { return m_working; }
     void setWorkingDatabase(DrawingDatabase* db) override { m_working = db; }
