@@ -119,9 +119,10 @@ LinkTableRecord* DwgFactory::CreateRecord()
     return record;
 }
 
-// The drawing format's entity adapter and filter list, and its built-in
-// translators, are not in the module yet; until they are, these answer null
-// (no object), which every caller already treats as "cannot make it".
+// The drawing format's entity adapter (which asks its drawing-file record
+// whether the drawing is the one linked), its filter list and its built-in
+// translators cannot be made yet; until they can, these answer null (no
+// object), which every caller already treats as "cannot make it".
 DbObjAdapter* DwgFactory::CreateAdapter()
 {
     return nullptr;
