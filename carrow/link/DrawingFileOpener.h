@@ -1,14 +1,12 @@
 #pragma once
 // How the format factory's data objects open a drawing before any linked
-// record exists: through the drawing-file record's open routine, its
-// cannot-open message and the current drawing host. The module hands the
-// opener over once at start-up; until then every open fails without a
-// message.
+// record exists: through the drawing-file record's open routine and its
+// cannot-open message. The module hands the opener over once at start-up;
+// until then every open fails without a message.
 
 #include "host/CStr.h"
 
 class DrawingDatabase;
-class DrawingHost;
 
 class DrawingFileOpener {
 public:
@@ -18,8 +16,6 @@ public:
                                              int* status) = 0;
     // The cannot-open message box for path, worded by the last opening status.
     virtual void ShowOpenError(const CStr& path) = 0;
-    // The drawing host to use now; never null.
-    virtual DrawingHost* GetDrawingHost() = 0;
 
 protected:
     ~DrawingFileOpener() = default;

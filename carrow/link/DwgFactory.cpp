@@ -6,10 +6,12 @@
 #include "host/Object.h"
 #include "host/SuperClassIds.h"
 #include "kvdb/KvDbDatabase.h"
+#include "link/DwgExcludeLayers.h"
 #include "link/DwgOpenFileDb.h"
 #include "link/DwgRescaleFileUnits.h"
 #include "link/GetString.h"
 #include "link/LinkTableRecord.h"
+#include "settings/DWGSettings.h"
 #include "win/WinText.h"
 
 #include <new>
@@ -94,6 +96,8 @@ DwgFactory::DwgFactory()
 void* DwgFactory::GetInterface(ULONG id)
 {
     switch (id) {
+    case kExcludeLayersInterfaceId:
+        return static_cast<IExcludeLayers*>(new (std::nothrow) DwgExcludeLayers);
     case kRescaleFileUnitsInterfaceId:
         return static_cast<IRescaleFileUnits*>(new (std::nothrow) DwgRescaleFileUnits);
     case kLinkableFileInterfaceId:
@@ -115,9 +119,10 @@ LinkTableRecord* DwgFactory::CreateRecord()
     return record;
 }
 
-// The drawing format's entity adapter, filter list, settings and built-in
-// translators are not in the module yet; until they are, these answer null
-// (no object), which every caller already treats as "cannot make it".
+// The drawing format's entity adapter (which asks its drawing-file record
+// whether the drawing is the one linked), its filter list and its built-in
+// translators cannot be made yet; until they can, these answer null (no
+// object), which every caller already treats as "cannot make it".
 DbObjAdapter* DwgFactory::CreateAdapter()
 {
     return nullptr;
@@ -128,14 +133,16 @@ LinkFilterList* DwgFactory::CreateFilterList()
     return nullptr;
 }
 
-LinkSettings* DwgFactory::CloneSettings(const LinkSettings*)
+LinkSettings* DwgFactory::CloneSettings(const LinkSettings* source)
 {
-    return nullptr;
+    if (source == nullptr)
+        return nullptr;
+    return new (std::nothrow) DWGSettings(*source);
 }
 
 LinkSettings* DwgFactory::CreateSettings()
 {
-    return nullptr;
+    return new (std::nothrow) DWGSettings;
 }
 
 LinkObjTranslator* DwgFactory::GetTranslator(DbObjAdapter* adapter)

@@ -4,9 +4,10 @@
 // +y and one along +x joined at the origin), draws a file's stored preview
 // through the drawing library (DXF files keep none, so nothing is drawn), and
 // hands out the data objects with which the utility panel prepares an attach
-// before any record exists (GetInterface: kRescaleFileUnitsInterfaceId and
-// kLinkableFileInterfaceId; the caller owns the new object, and a
-// DwgOpenFileDb owns this factory from then on).
+// before any record exists (GetInterface: kExcludeLayersInterfaceId,
+// kRescaleFileUnitsInterfaceId and kLinkableFileInterfaceId; null when it
+// cannot be allocated; the caller owns the new object, and a DwgOpenFileDb
+// owns this factory from then on).
 //
 // Translators: the registered plug-in translators first (FormatFactory);
 // a scene object is updatable when a registered translator makes its kind or
@@ -40,6 +41,9 @@ public:
     LinkTableRecord* CreateRecord() override;
     DbObjAdapter* CreateAdapter() override;
     LinkFilterList* CreateFilterList() override;
+    // New DWGSettings, owned by the caller: a copy of source (of any kind of
+    // settings; the layer list and the drawing-unit index come along from
+    // drawing settings), null for no source; or the drawing defaults.
     LinkSettings* CloneSettings(const LinkSettings* source) override;
     LinkSettings* CreateSettings() override;
     LinkObjTranslator* GetTranslator(DbObjAdapter* adapter) override;

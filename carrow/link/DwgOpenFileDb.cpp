@@ -4,6 +4,7 @@
 #include "drawing/DrawingHost.h"
 #include "link/DrawingFileOpener.h"
 #include "link/FormatFactory.h"
+#include "server/GetDrawingHost.h"
 
 DwgOpenFileDb::~DwgOpenFileDb()
 {
@@ -32,8 +33,7 @@ bool DwgOpenFileDb::OpenDatabase()
         return false;
     }
     m_database = db;
-    if (DrawingHost* host = opener->GetDrawingHost())
-        host->setWorkingDatabase(db);
+    GetDrawingHost()->setWorkingDatabase(db);
     return true;
 }
 
@@ -49,11 +49,9 @@ void DwgOpenFileDb::CloseDatabase()
     if (m_database == nullptr)
         return;
     // The host must not keep a database that is going.
-    if (DrawingFileOpener* opener = GetDrawingFileOpener()) {
-        DrawingHost* host = opener->GetDrawingHost();
-        if (host != nullptr && host->workingDatabase() == m_database)
-            host->setWorkingDatabase(nullptr);
-    }
+    DrawingHost* host = GetDrawingHost();
+    if (host->workingDatabase() == m_database)
+        host->setWorkingDatabase(nullptr);
     delete m_database;
     m_database = nullptr;
 }

@@ -4,8 +4,8 @@
 // database, until the drawing-file record takes the database over. Opening
 // goes through the drawing-file record's open routine (DrawingFileOpener)
 // with sharing and code-page conversion allowed, and makes the drawing the
-// current drawing host's working database; a failed open shows the record's
-// cannot-open message.
+// current drawing host's working database (GetDrawingHost); a failed open
+// shows the record's cannot-open message.
 
 #include "link/ILinkableFile.h"
 

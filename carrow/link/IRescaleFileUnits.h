@@ -19,6 +19,8 @@ public:
     // The drawing's unit index. With reread false and the drawing not open,
     // the stored index (no file access); otherwise the file is opened when
     // needed (failure: 0, nothing changed) and its units are read and stored.
+    // A drawing whose unit code has no entry in the list gives an index
+    // outside it, which the settings treat as no conversion.
     virtual int GetFileUnits(ILinkableFile* file, bool reread) = 0;
     virtual int GetUnits() = 0;
     virtual void SetRescale(bool on, int units) = 0;

@@ -2,86 +2,85 @@
 
 #include "drawing/DrawingDatabase.h"
 #include "drawing/DrawingHost.h"
-#include "NullDrawing.h"
 #include "host/ClassDesc.h"
 #include "host/ClassDirectory.h"
 #include "host/Interface.h"
 #include "host/Object.h"
 #include "host/TriObject.h"
 #include "link/DrawingFileOpener.h"
+#include "link/DwgExcludeLayers.h"
 #include "link/DwgFactory.h"
 #include "link/DwgOpenFileDb.h"
 #include "link/DwgRescaleFileUnits.h"
 #include "link/FormatRegistry.h"
+#include "link/IniHelper.h"
 #include "link/LinkTableRecord.h"
+#include "server/GetDrawingHost.h"
+#include "settings/DWGSettings.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Drawings by file name with their insertion units; records what happened.
-struct DrawingLog {
-    std::vector<std::string> events;
-};
+std::string Leaf(const CStr& path)
+{
+    const std::string text = path.data();
+    const std::size_t slash = text.find_last_of("/\\");
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
 
-class FakeDatabase : public NullDrawingDatabase {
-public:
-    FakeDatabase(DrawingLog& log, std::string name, int units) : m_log(log), m_name(std::move(name)), m_units(units) {}
-    ~FakeDatabase() override { m_log.events.push_back("closed " + m_name); }
-    int insunits() override { return m_units; }
-
-private:
-    DrawingLog& m_log;
-    std::string m_name;
-    int m_units;
-};
-
-class FakeHost : public NullDrawingHost {
-public:
-    DrawingDatabase* workingDatabase() override { return m_working; }
-    void setWorkingDatabase(DrawingDatabase* db) override { m_working = db; }
-
-private:
-    DrawingDatabase* m_working = nullptr;
-};
-
-class FakeOpener : public DrawingFileOpener {
+// The drawing-file record's open routine as far as the data objects use it:
+// the current drawing host reads the file. Records what was asked.
+class TestOpener : public DrawingFileOpener {
 public:
     DrawingDatabase* OpenDrawingFile(const CStr& path, bool share, bool codePage, int* status) override
     {
-        log.events.push_back(std::string("open ") + path.data() + (share ? " shared" : "") + (codePage ? " cp" : ""));
-        auto it = units.find(path.data());
-        if (it == units.end()) {
-            if (status != nullptr)
-                *status = -902;
-            return nullptr;
-        }
-        return new FakeDatabase(log, path.data(), it->second);
+        events.push_back("open " + Leaf(path) + (share ? " shared" : "") + (codePage ? " cp" : ""));
+        DrawingDatabase* db = nullptr;
+        const int result = GetDrawingHost()->readDwgFile(db, path.data(), share ? 64 : 32, codePage, true);
+        if (status != nullptr)
+            *status = result;
+        return result == 0 ? db : nullptr;
     }
-    void ShowOpenError(const CStr& path) override { log.events.push_back(std::string("error ") + path.data()); }
-    DrawingHost* GetDrawingHost() override { return &host; }
+    void ShowOpenError(const CStr& path) override { events.push_back("error " + Leaf(path)); }
 
-    DrawingLog log;
-    FakeHost host;
-    std::map<std::string, int> units;
+    std::vector<std::string> events;
 };
+
+// Tiny drawings by the insertion units in their header.
+std::string DrawingWithUnits(int insunits)
+{
+    return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n" + std::to_string(insunits) +
+           "\n0\nENDSEC\n0\nEOF\n";
+}
 
 class DwgFactoryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_opener.units = {{"undefined.dwg", 0}, {"metres.dxf", 6}, {"feet.dwg", 2}};
+        const std::pair<const char*, int> drawings[] = {
+            {"undefined.dxf", 0}, {"metres.dxf", 6}, {"feet.dxf", 2}, {"negative.dxf", -5}, {"odd.dxf", 99}};
+        for (const auto& [name, units] : drawings)
+            TestFolder::Write(m_drawings.Path(name), DrawingWithUnits(units));
         SetDrawingFileOpener(&m_opener);
         GetCOREInterface()->Log()->Clear();
     }
-    void TearDown() override { SetDrawingFileOpener(nullptr); }
+    void TearDown() override
+    {
+        SetDrawingFileOpener(nullptr);
+        EXPECT_EQ(GetDrawingHost()->workingDatabase(), nullptr);
+    }
+
+    CStr Drawing(const char* name) const { return CStr(m_drawings.Path(name).c_str()); }
 
     ModuleStrings m_strings;
-    FakeOpener m_opener;
+    TestFolder m_drawings;
+    TestOpener m_opener;
 };
 
 TEST_F(DwgFactoryTest, DescribesTheDrawingFormat)
@@ -145,9 +144,13 @@ TEST_F(DwgFactoryTest, UnitsOfTheChosenDrawing)
         int mode;
         bool logged;
     } cases[] = {
-        {"undefined.dwg", 0, 1, true},
+        {"undefined.dxf", 0, 1, true},
         {"metres.dxf", 5, 2, false},
-        {"feet.dwg", 1, 2, false},
+        {"feet.dxf", 1, 2, false},
+        // Codes as a file may hold them: below 1 is undefined; a code beyond
+        // the list is passed on, for the settings to treat as no conversion.
+        {"negative.dxf", 0, 1, true},
+        {"odd.dxf", 98, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -159,11 +162,11 @@ TEST_F(DwgFactoryTest, UnitsOfTheChosenDrawing)
         ASSERT_NE(file, nullptr);
         ASSERT_NE(rescale, nullptr);
         EXPECT_EQ(file->GetFactory(), f);
-        file->SetFileName(c.file);
+        file->SetFileName(Drawing(c.file));
 
         // Nothing open and no reread: the stored value, no file access.
         EXPECT_EQ(rescale->GetFileUnits(file, false), -1);
-        EXPECT_TRUE(m_opener.log.events.empty());
+        EXPECT_TRUE(m_opener.events.empty());
 
         EXPECT_EQ(rescale->GetFileUnits(file, true), c.units);
         EXPECT_EQ(rescale->GetUnits(), c.units);
@@ -173,17 +176,17 @@ TEST_F(DwgFactoryTest, UnitsOfTheChosenDrawing)
                                         "Carrow: In DatabaseUnitIndex, drawing units undefined, assuming inches",
                   c.logged);
         auto* db = static_cast<DwgOpenFileDb*>(file)->GetDatabase();
-        EXPECT_EQ(m_opener.host.workingDatabase(), db);
+        ASSERT_NE(db, nullptr);
+        EXPECT_EQ(GetDrawingHost()->workingDatabase(), db);
         // Open now: a read without reread reads the drawing again, without a
         // second open.
         EXPECT_EQ(rescale->GetFileUnits(file, false), c.units);
-        EXPECT_EQ(m_opener.log.events, std::vector<std::string>{std::string("open ") + c.file + " shared cp"});
+        EXPECT_EQ(m_opener.events, std::vector<std::string>{std::string("open ") + c.file + " shared cp"});
 
         rescale->DeleteThis();
         file->Release();  // closes the drawing and deletes the factory
-        EXPECT_EQ(m_opener.host.workingDatabase(), nullptr);
-        EXPECT_EQ(m_opener.log.events.back(), std::string("closed ") + c.file);
-        m_opener.log.events.clear();
+        EXPECT_EQ(GetDrawingHost()->workingDatabase(), nullptr);
+        m_opener.events.clear();
     }
 }
 
@@ -192,13 +195,12 @@ TEST_F(DwgFactoryTest, AFileThatCannotBeOpenedLeavesTheUnitsAlone)
     auto* f = new DwgFactory;
     auto* file = static_cast<ILinkableFile*>(f->GetInterface(kLinkableFileInterfaceId));
     auto* rescale = static_cast<IRescaleFileUnits*>(f->GetInterface(kRescaleFileUnitsInterfaceId));
-    file->SetFileName("missing.dwg");
+    file->SetFileName(Drawing("missing.dxf"));
     rescale->SetRescale(true, 3);
     EXPECT_EQ(rescale->GetFileUnits(file, true), 0);
     EXPECT_EQ(rescale->GetUnits(), 3);
     EXPECT_EQ(static_cast<DwgRescaleFileUnits*>(rescale)->GetMode(), 2);
-    EXPECT_EQ(m_opener.log.events,
-              (std::vector<std::string>{"open missing.dwg shared cp", "error missing.dwg"}));
+    EXPECT_EQ(m_opener.events, (std::vector<std::string>{"open missing.dxf shared cp", "error missing.dxf"}));
 
     // Without an opener there is nothing to open with.
     SetDrawingFileOpener(nullptr);
@@ -239,15 +241,37 @@ TEST_F(DwgFactoryTest, TheRecordTakesTheOpenedDrawingOver)
 {
     auto* f = new DwgFactory;
     auto* file = static_cast<DwgOpenFileDb*>(static_cast<ILinkableFile*>(f->GetInterface(kLinkableFileInterfaceId)));
-    file->SetFileName("feet.dwg");
+    file->SetFileName(Drawing("feet.dxf"));
     ASSERT_TRUE(file->OpenDatabase());
     DrawingDatabase* db = file->TakeDatabase();
     ASSERT_NE(db, nullptr);
     file->Release();
-    EXPECT_EQ(m_opener.log.events.back(), "open feet.dwg shared cp");  // not closed
-    EXPECT_EQ(m_opener.host.workingDatabase(), db);
-    m_opener.host.setWorkingDatabase(nullptr);
+    // Still open and still the working drawing.
+    EXPECT_EQ(GetDrawingHost()->workingDatabase(), db);
+    EXPECT_EQ(db->insunits(), 2);
+    GetDrawingHost()->setWorkingDatabase(nullptr);
     delete db;
+}
+
+TEST_F(DwgFactoryTest, ClosingForgetsOnlyItsOwnWorkingDrawing)
+{
+    auto* first = static_cast<DwgOpenFileDb*>(
+        static_cast<ILinkableFile*>((new DwgFactory)->GetInterface(kLinkableFileInterfaceId)));
+    auto* second = static_cast<DwgOpenFileDb*>(
+        static_cast<ILinkableFile*>((new DwgFactory)->GetInterface(kLinkableFileInterfaceId)));
+    first->SetFileName(Drawing("feet.dxf"));
+    second->SetFileName(Drawing("metres.dxf"));
+    ASSERT_TRUE(first->OpenDatabase());
+    ASSERT_TRUE(second->OpenDatabase());
+    DrawingDatabase* working = second->GetDatabase();
+    EXPECT_EQ(GetDrawingHost()->workingDatabase(), working);
+
+    first->Release();
+    EXPECT_EQ(GetDrawingHost()->workingDatabase(), working);
+    second->CloseDatabase();
+    EXPECT_EQ(GetDrawingHost()->workingDatabase(), nullptr);
+    EXPECT_EQ(second->GetDatabase(), nullptr);
+    second->Release();
 }
 
 class TestRecord : public LinkTableRecord {};
@@ -336,6 +360,175 @@ TEST_F(DwgFactoryTest, PreviewOfADrawingWithoutOneDrawsNothing)
     f.DisplayPreview("missing.dwg", nullptr);
     f.DisplayPreview(nullptr, nullptr);
     EXPECT_EQ(f.GetInterface(0x117fe), nullptr);
+}
+
+// The user's part of a layer selection: what the settings looked like when
+// the selection began, and what the user does.
+struct LayerChoice {
+    bool confirm = false;
+    bool translateFrozen = false;
+    std::vector<std::string> excluded;  // layers marked, of "Walls", "Doors", "Roof"
+
+    int calls = 0;
+    bool sawTranslateFrozen = false;
+    std::vector<std::string> sawExcluded;
+    DrawingDatabase* sawDatabase = nullptr;
+};
+LayerChoice g_choice;
+
+std::vector<std::string> Excluded(const LayerCache& layers)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < layers.Count(); ++i) {
+        CStr name;
+        if (layers.IsExcluded(i) && layers.GetName(i, name))
+            names.emplace_back(name.data());
+    }
+    return names;
+}
+
+// Works as the settings' Select Layers dialog does: the list is refreshed
+// from the drawing, then changed only on OK.
+bool ScriptedSelection(DWGSettings& settings, DrawingDatabase* db)
+{
+    ++g_choice.calls;
+    g_choice.sawTranslateFrozen = settings.getBool(DWG_TranslateFrozenLayers);
+    g_choice.sawExcluded = Excluded(settings.GetLayers());
+    g_choice.sawDatabase = db;
+    if (!g_choice.confirm)
+        return false;
+    LayerCache& layers = settings.GetLayers();
+    for (const char* name : {"Walls", "Doors", "Roof"}) {
+        const int i = layers.AddLayer(name, false, false, false);
+        bool mark = false;
+        for (const std::string& e : g_choice.excluded)
+            mark = mark || e == name;
+        layers.SetExcluded(i, mark ? 1 : 0);
+    }
+    settings.setBool(DWG_TranslateFrozenLayers, g_choice.translateFrozen);
+    return true;
+}
+
+class DwgExcludeLayersTest : public DwgFactoryTest {
+protected:
+    void SetUp() override
+    {
+        DwgFactoryTest::SetUp();
+        m_oldConfig = GetCOREInterface()->GetDir(APP_PLUGCFG_DIR);
+        ASSERT_TRUE(GetCOREInterface()->SetDir(APP_PLUGCFG_DIR, m_drawings.Path()));
+        g_choice = LayerChoice();
+        SetLayerSelection(&ScriptedSelection);
+        m_factory = new DwgFactory;
+        m_file = static_cast<ILinkableFile*>(m_factory->GetInterface(kLinkableFileInterfaceId));
+        m_exclude = static_cast<DwgExcludeLayers*>(
+            static_cast<IExcludeLayers*>(m_factory->GetInterface(kExcludeLayersInterfaceId)));
+        ASSERT_NE(m_file, nullptr);
+        ASSERT_NE(m_exclude, nullptr);
+        m_file->SetFileName(Drawing("feet.dxf"));
+    }
+    void TearDown() override
+    {
+        if (m_exclude != nullptr)
+            m_exclude->DeleteThis();
+        m_file->Release();
+        SetLayerSelection(nullptr);
+        GetCOREInterface()->SetDir(APP_PLUGCFG_DIR, m_oldConfig);
+        DwgFactoryTest::TearDown();
+    }
+
+    std::string m_oldConfig;
+    DwgFactory* m_factory = nullptr;
+    ILinkableFile* m_file = nullptr;
+    DwgExcludeLayers* m_exclude = nullptr;
+};
+
+TEST_F(DwgExcludeLayersTest, StartsFromThePresetUntilTheUserConfirms)
+{
+    const CStr preset("Preset.001");
+    IniHelper::WriteBool(preset.data(), "DWG_TranslateFrozenLayers", 1, IniHelper::StdFileName());
+    EXPECT_EQ(m_exclude->GetFrozenChoice(), 0u);
+
+    // Each step: the user's answer, then what the selection started from and
+    // what the object holds afterwards.
+    struct Step {
+        const char* name;
+        bool confirm;
+        bool translateFrozen;
+        std::vector<std::string> excluded;
+        bool sawTranslateFrozen;
+        std::vector<std::string> sawExcluded;
+        DWORD frozenChoice;
+        std::vector<std::string> holds;
+    } steps[] = {
+        {"cancelled first: nothing kept", false, false, {"Roof"}, true, {}, 0, {}},
+        {"the preset is read again, then confirmed", true, true, {"Doors"}, true, {}, 2, {"Doors"}},
+        {"starts from the object's own choice", true, false, {"Walls", "Roof"}, true, {"Doors"}, 1, {"Walls", "Roof"}},
+        {"skipping frozen layers is a choice too; cancelled", false, true, {}, false, {"Walls", "Roof"}, 1, {"Walls", "Roof"}},
+        {"confirmed again", true, true, {"Roof"}, false, {"Walls", "Roof"}, 2, {"Roof"}},
+    };
+    int calls = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        g_choice.confirm = s.confirm;
+        g_choice.translateFrozen = s.translateFrozen;
+        g_choice.excluded = s.excluded;
+        // The preset would now say otherwise; it matters only before a choice.
+        IniHelper::WriteBool(preset.data(), "DWG_TranslateFrozenLayers", calls < 2 ? 1 : 0, IniHelper::StdFileName());
+        EXPECT_EQ(m_exclude->SelectLayers(m_file, preset), s.confirm);
+        EXPECT_EQ(g_choice.calls, ++calls);
+        EXPECT_EQ(g_choice.sawTranslateFrozen, s.sawTranslateFrozen);
+        EXPECT_EQ(g_choice.sawExcluded, s.sawExcluded);
+        EXPECT_EQ(m_exclude->GetFrozenChoice(), s.frozenChoice);
+        EXPECT_EQ(Excluded(m_exclude->GetLayers()), s.holds);
+    }
+    // One open for every selection, and the selection ran over it as the
+    // working drawing.
+    EXPECT_EQ(m_opener.events, std::vector<std::string>{"open feet.dxf shared cp"});
+    EXPECT_NE(g_choice.sawDatabase, nullptr);
+    EXPECT_EQ(g_choice.sawDatabase, static_cast<DwgOpenFileDb*>(m_file)->GetDatabase());
+    EXPECT_EQ(GetDrawingHost()->workingDatabase(), g_choice.sawDatabase);
+
+    // The new link's settings read the object and take it over.
+    std::unique_ptr<LinkSettings> settings(m_factory->CreateSettings());
+    ASSERT_NE(settings, nullptr);
+    settings->AddInterfaceData(m_exclude, nullptr);
+    m_exclude = nullptr;
+    const DWGSettings* dwg = DWGSettings::Cast(settings.get());
+    ASSERT_NE(dwg, nullptr);
+    EXPECT_TRUE(dwg->getBool(DWG_TranslateFrozenLayers));
+    EXPECT_EQ(dwg->GetLayers().Count(), 3);
+    EXPECT_EQ(Excluded(dwg->GetLayers()), std::vector<std::string>{"Roof"});
+}
+
+TEST_F(DwgExcludeLayersTest, NoDrawingNoSelection)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        bool fileObject;
+        bool selection;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"missing file: the cannot-open message", "missing.dxf", true, true,
+         {"open missing.dxf shared cp", "error missing.dxf"}},
+        {"no file object", "feet.dxf", false, true, {}},
+        {"no selection to run", "feet.dxf", true, false, {"open feet.dxf shared cp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_opener.events.clear();
+        g_choice = LayerChoice();
+        g_choice.confirm = true;
+        g_choice.excluded = {"Walls"};
+        SetLayerSelection(c.selection ? &ScriptedSelection : nullptr);
+        m_file->SetFileName(Drawing(c.file));
+        EXPECT_FALSE(m_exclude->SelectLayers(c.fileObject ? m_file : nullptr, CStr("Preset.001")));
+        EXPECT_EQ(g_choice.calls, 0);
+        EXPECT_EQ(m_exclude->GetFrozenChoice(), 0u);
+        EXPECT_EQ(m_exclude->GetLayers().Count(), 0);
+        EXPECT_EQ(m_opener.events, c.events);
+        static_cast<DwgOpenFileDb*>(m_file)->CloseDatabase();
+    }
 }
 
 }  // namespace
