@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -121,7 +122,10 @@ private:
 
     KvDbDatabase& m_db;
     DxfScanner m_scan;
+    // Slots for the groups of the current record, of which the first m_recSize hold it.
     std::vector<DxfGroup> m_rec;
+    std::size_t m_recSize = 0;
+    std::span<const DxfGroup> record() const { return {m_rec.data(), m_recSize}; }
     std::string_view m_recType;
     std::uint32_t m_recLine = 0;
     DxfGroup m_ahead;

@@ -69,32 +69,38 @@ inline constexpr double kDxfPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1
 
 // The common case of drawing files, "-123.4567", without the general parser:
 // exact when the digits fit in 53 bits and the fraction in 22 places.
+// Anything else (spaces, a plus sign, exponents, long digit runs) is left to
+// the general parser, which answers the same for what this one takes.
 inline bool dxfFastDecimal(std::string_view s, double& out)
 {
     const char* p = s.data();
     const char* e = p + s.size();
-    if (p == e || *p == ' ' || e[-1] == ' ' || e[-1] == '\r')
-        return false; // spaces: the general parser trims them
+    if (p == e)
+        return false;
     bool negative = *p == '-';
-    if (negative || *p == '+')
-        ++p;
-    if (p == e || e - p > 20)
+    p += negative;
+    if (e - p > 20)
         return false;
+    const char* start = p;
     std::uint64_t mantissa = 0;
-    const char* dot = nullptr;
-    for (; p < e; ++p) {
-        unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
-        if (d < 10)
-            mantissa = mantissa * 10 + d;
-        else if (*p == '.' && !dot)
-            dot = p;
-        else
-            return false;
+    unsigned d;
+    while (p < e && (d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) < 10) {
+        mantissa = mantissa * 10 + d;
+        ++p;
     }
-    std::ptrdiff_t digits = (e - s.data()) - (negative || s[0] == '+') - (dot ? 1 : 0);
-    if (digits == 0 || digits > 19 || mantissa > (std::uint64_t(1) << 53))
+    std::ptrdiff_t digits = p - start;
+    int fraction = 0;
+    if (p < e && *p == '.') {
+        const char* f = ++p;
+        while (p < e && (d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) < 10) {
+            mantissa = mantissa * 10 + d;
+            ++p;
+        }
+        fraction = static_cast<int>(p - f);
+        digits += fraction;
+    }
+    if (p != e || digits == 0 || digits > 19 || mantissa > (std::uint64_t(1) << 53))
         return false;
-    int fraction = dot ? static_cast<int>(e - dot - 1) : 0;
     double v = static_cast<double>(mantissa) / kDxfPow10[fraction];
     out = negative ? -v : v;
     return true;
@@ -114,39 +120,61 @@ inline bool dxfGroupReal(const DxfGroup& g, double& out)
     return dxfParseDouble(g.text, out);
 }
 
+// The end of the line that starts at p, or e when no line feed follows:
+// eight bytes at a time, as most values are shorter than that.
+inline const char* dxfLineEnd(const char* p, const char* e)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    constexpr std::uint64_t kFeeds = 0x0A0A0A0A0A0A0A0Aull;
+    while (e - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        w ^= kFeeds; // a line feed becomes a zero byte
+        // The lowest marked byte is the first zero byte (higher marks may be false).
+        std::uint64_t zero = (w - kOnes) & ~w & kHigh;
+        if (zero)
+            return p + (__builtin_ctzll(zero) >> 3);
+        p += 8;
+    }
+#endif
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
+    return nl ? nl : e;
+}
+
 [[gnu::always_inline]] inline bool DxfScanner::nextAscii(DxfGroup& g)
 {
     // The common shape, "  10\n12.5\n", in one pass; anything else takes
     // the careful road below.
     const char* p = m_pos;
     const char* e = m_end;
-    if (p >= e)
-        return false;
-    while (p < e && *p == ' ')
+    if (e - p < 8)
+        return nextAsciiSlow(g);
+    while (*p == ' ' && e - p > 8)
         ++p;
-    bool negative = p < e && *p == '-';
-    if (negative)
-        ++p;
-    int code = 0, digits = 0;
-    const char* limit = e - p > 5 ? p + 5 : e;
-    while (p < limit) {
-        unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    bool negative = *p == '-';
+    p += negative;
+    // At least eight bytes are left here, so the code and its line end can be looked at.
+    unsigned d = static_cast<unsigned char>(p[0]) - static_cast<unsigned>('0');
+    if (d > 9)
+        return nextAsciiSlow(g);
+    int code = static_cast<int>(d);
+    ++p;
+    for (int k = 0; k < 3; ++k) {
+        d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
         if (d > 9)
             break;
         code = code * 10 + static_cast<int>(d);
         ++p;
-        ++digits;
     }
-    if (p < e && *p == '\r')
+    if (*p == '\r')
         ++p;
-    if (digits == 0 || digits > 4 || p >= e || *p != '\n' || (negative && code > 5) || code > 1071)
+    if (*p != '\n' || (negative && code > 5) || code > 1071 || e - p < 2)
         return nextAsciiSlow(g);
     ++p;
-    if (p >= e)
-        return nextAsciiSlow(g);
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
-    const char* stop = nl ? nl : e;
-    const char* last = stop;
+    const char* nl = dxfLineEnd(p, e);
+    const char* last = nl;
     if (last > p && last[-1] == '\r')
         --last;
     g.code = static_cast<std::int16_t>(negative ? -code : code);
@@ -155,7 +183,7 @@ inline bool dxfGroupReal(const DxfGroup& g, double& out)
     g.binaryNumber = false;
     g.binaryReal = false;
     m_line += 2;
-    m_pos = nl ? nl + 1 : e;
+    m_pos = nl < e ? nl + 1 : e;
     return true;
 }
 
