@@ -188,24 +188,16 @@ bool DxfReader::badReal(const DxfGroup& g)
                     "\", which is not a number");
 }
 
-bool DxfReader::integer(const DxfGroup& g, std::int64_t& out)
+bool DxfReader::badInteger(const DxfGroup& g)
 {
-    if (dxfGroupInt(g, out))
-        return true;
     return fail(Kv::eDxfBadNumber, g.line,
                 "group code " + std::to_string(g.code) + " holds \"" + std::string(g.text.substr(0, 40)) +
                     "\", which is not an integer");
 }
 
-bool DxfReader::int32(const DxfGroup& g, int& out)
+bool DxfReader::badInt32(const DxfGroup& g)
 {
-    std::int64_t v = 0;
-    if (!integer(g, v))
-        return false;
-    if (v < INT32_MIN || v > UINT32_MAX)
-        return fail(Kv::eDxfBadNumber, g.line, "group code " + std::to_string(g.code) + " is out of range");
-    out = static_cast<int>(static_cast<std::int32_t>(v));
-    return true;
+    return fail(Kv::eDxfBadNumber, g.line, "group code " + std::to_string(g.code) + " is out of range");
 }
 
 bool DxfReader::count(const DxfGroup& g, std::size_t& out, std::size_t limit)
@@ -1245,6 +1237,8 @@ bool DxfReader::hatchLoops(KvDbHatch* e, Cursor& c)
             loop.closed = closed != 0;
             if (!want(c, 93, "the vertex count") || !count(c.cur(), n, c.n))
                 return false;
+            loop.vertices.reserve(n); // the count is bounded by the record's groups
+            loop.bulges.reserve(n);
             for (std::size_t k = 0; k < n; ++k) {
                 KvGePoint2d p;
                 if (!want(c, 10, "a boundary vertex") || !readPoint(c, p))
@@ -1259,6 +1253,7 @@ bool DxfReader::hatchLoops(KvDbHatch* e, Cursor& c)
             std::size_t edges = 0;
             if (!want(c, 93, "the edge count") || !count(c.cur(), edges, c.n))
                 return false;
+            loop.edges.reserve(edges);
             for (std::size_t k = 0; k < edges; ++k) {
                 KvDbHatch::Edge ed;
                 if (!want(c, 72, "an edge type") || !intOf(ed.type))

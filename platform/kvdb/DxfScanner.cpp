@@ -295,7 +295,7 @@ bool dxfParseInt(std::string_view text, std::int64_t& out)
 }
 
 
-bool dxfGroupInt(const DxfGroup& g, std::int64_t& out)
+bool dxfGroupIntSlow(const DxfGroup& g, std::int64_t& out)
 {
     if (g.binaryNumber) {
         if (g.binaryReal) {

@@ -56,7 +56,7 @@ private:
 // Trimmed numeric parsing of ASCII values (and binary values as they are).
 bool dxfParseDoubleSlow(std::string_view text, double& out);
 bool dxfParseInt(std::string_view text, std::int64_t& out);
-bool dxfGroupInt(const DxfGroup& g, std::int64_t& out);
+bool dxfGroupIntSlow(const DxfGroup& g, std::int64_t& out);
 // Handles are hexadecimal texts; empty or non-hex texts answer false.
 bool dxfParseHandle(std::string_view text, std::uint64_t& out);
 
@@ -71,7 +71,45 @@ inline constexpr double kDxfPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1
 // exact when the digits fit in 53 bits and the fraction in 22 places.
 // Anything else (spaces, a plus sign, exponents, long digit runs) is left to
 // the general parser, which answers the same for what this one takes.
-inline bool dxfFastDecimal(std::string_view s, double& out)
+// Eight digits at p, if the eight bytes there are all digits.
+[[gnu::always_inline]] inline bool dxfEightDigits(const char* p, std::uint64_t& value)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w);
+#endif
+    // Every byte 0x30..0x39: its high nibble is 3, and adding 6 keeps it 3.
+    if ((((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4))) !=
+        0x3333333333333333ull)
+        return false;
+    w -= 0x3030303030303030ull;
+    // Pairs, then quads, then all eight (the first digit is the lowest byte).
+    w = (w * 10) + (w >> 8);
+    w = (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+         (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+        32;
+    value = w & 0xFFFFFFFFull;
+    return true;
+}
+
+// Appends the digits at p to mantissa; p stops at the first other byte.
+// Long runs (fractions of ten places are common) go eight at a time.
+template <bool kLongRuns> [[gnu::always_inline]] inline void dxfDigits(const char*& p, const char* e, std::uint64_t& mantissa)
+{
+    std::uint64_t eight;
+    while (kLongRuns && e - p >= 8 && dxfEightDigits(p, eight)) {
+        mantissa = mantissa * 100000000u + eight;
+        p += 8;
+    }
+    unsigned d;
+    while (p < e && (d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) < 10) {
+        mantissa = mantissa * 10 + d;
+        ++p;
+    }
+}
+
+[[gnu::always_inline]] inline bool dxfFastDecimal(std::string_view s, double& out)
 {
     const char* p = s.data();
     const char* e = p + s.size();
@@ -83,19 +121,12 @@ inline bool dxfFastDecimal(std::string_view s, double& out)
         return false;
     const char* start = p;
     std::uint64_t mantissa = 0;
-    unsigned d;
-    while (p < e && (d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) < 10) {
-        mantissa = mantissa * 10 + d;
-        ++p;
-    }
+    dxfDigits<false>(p, e, mantissa);
     std::ptrdiff_t digits = p - start;
     int fraction = 0;
     if (p < e && *p == '.') {
         const char* f = ++p;
-        while (p < e && (d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) < 10) {
-            mantissa = mantissa * 10 + d;
-            ++p;
-        }
+        dxfDigits<true>(p, e, mantissa);
         fraction = static_cast<int>(p - f);
         digits += fraction;
     }
@@ -106,12 +137,12 @@ inline bool dxfFastDecimal(std::string_view s, double& out)
     return true;
 }
 
-inline bool dxfParseDouble(std::string_view text, double& out)
+[[gnu::always_inline]] inline bool dxfParseDouble(std::string_view text, double& out)
 {
     return dxfFastDecimal(text, out) || dxfParseDoubleSlow(text, out);
 }
 
-inline bool dxfGroupReal(const DxfGroup& g, double& out)
+[[gnu::always_inline]] inline bool dxfGroupReal(const DxfGroup& g, double& out)
 {
     if (g.binaryNumber) {
         out = g.binaryReal ? g.real : static_cast<double>(g.integer);
@@ -122,7 +153,28 @@ inline bool dxfGroupReal(const DxfGroup& g, double& out)
 
 // The end of the line that starts at p, or e when no line feed follows:
 // eight bytes at a time, as most values are shorter than that.
-inline const char* dxfLineEnd(const char* p, const char* e)
+// Flags, counts and colours: a few plain digits, read without the general
+// parser, which answers the same for them.
+[[gnu::always_inline]] inline bool dxfGroupInt(const DxfGroup& g, std::int64_t& out)
+{
+    const char* p = g.text.data();
+    std::size_t n = g.text.size();
+    if (!g.binaryNumber && n > 0 && n <= 9) {
+        bool negative = *p == '-';
+        std::size_t k = negative;
+        std::int64_t v = 0;
+        unsigned d = 10;
+        for (; k < n && (d = static_cast<unsigned char>(p[k]) - static_cast<unsigned>('0')) < 10; ++k)
+            v = v * 10 + d;
+        if (k == n && d < 10) {
+            out = negative ? -v : v;
+            return true;
+        }
+    }
+    return dxfGroupIntSlow(g, out);
+}
+
+[[gnu::always_inline]] inline const char* dxfLineEnd(const char* p, const char* e)
 {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
