@@ -160,18 +160,17 @@ bool DxfReader::readRecord()
             slots = m_rec.size();
             rec = m_rec.data();
         }
-        DxfGroup& g = rec[n];
-        if (!m_scan.next(g))
-            break;
-        lastLine = g.line;
-        if (g.code == 0) {
+        bool zero = false;
+        n += m_scan.nextRun(rec + n, slots - n, zero, lastLine);
+        if (zero) {
             m_lastLine = lastLine;
-            m_ahead = g;
+            m_ahead = rec[--n];
             m_haveAhead = true;
             m_recSize = n;
             return true;
         }
-        n += g.code != 999;
+        if (n < slots)
+            break; // the end of the data, or an error
     }
     m_lastLine = lastLine;
     m_recSize = n;

@@ -29,6 +29,11 @@ public:
     bool isBinary() const { return m_binary; }
     // Next group; false at the end of the data or on an error (see failed()).
     bool next(DxfGroup& g);
+    // Groups into out[0..room): comments (code 999) are passed over and a
+    // group of code 0 ends the run (stored, with zero set). Answers the
+    // count stored; short of room without zero, the data ended or failed.
+    // lastLine takes the line of every group read, comments too.
+    std::size_t nextRun(DxfGroup* out, std::size_t room, bool& zero, std::uint32_t& lastLine);
     bool failed() const { return !m_error.empty(); }
     const std::string& error() const { return m_error; }
     std::uint32_t errorLine() const { return m_errorLine; }
@@ -195,14 +200,54 @@ template <bool kLongRuns> [[gnu::always_inline]] inline void dxfDigits(const cha
     return nl ? nl : e;
 }
 
-[[gnu::always_inline]] inline bool DxfScanner::nextAscii(DxfGroup& g)
+// The common shape of an ASCII group, "  10\n12.5\n", in one pass, with at
+// least eight bytes left; false (nothing moved) for anything else, which
+// the careful road reads.
+[[gnu::always_inline]] inline bool dxfQuickGroup(const char*& pos, const char* e, std::uint32_t& line, DxfGroup& g)
 {
-    // The common shape, "  10\n12.5\n", in one pass; anything else takes
-    // the careful road below.
-    const char* p = m_pos;
-    const char* e = m_end;
+    const char* p = pos;
     if (e - p < 8)
-        return nextAsciiSlow(g);
+        return false;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    {
+        // Most groups, "10\n0.05\n", from one load of eight bytes: a code of
+        // one to four digits ended by a line feed.
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        std::uint64_t f = w ^ 0x0A0A0A0A0A0A0A0Aull;
+        // Exactly the line feeds' bytes marked (no borrows between bytes).
+        std::uint64_t feeds = ~(((f & kLow7) + kLow7) | f | kLow7);
+        unsigned k = feeds ? static_cast<unsigned>(__builtin_ctzll(feeds)) >> 3 : 8;
+        if (k >= 1 && k <= 4) {
+            std::uint64_t x = w - 0x3030303030303030ull;
+            std::uint64_t mask = (std::uint64_t(1) << (8 * k)) - 1;
+            // A byte below '0' wraps high, above '9' carries into the high bit; a
+            // borrow or carry moves only upwards, past the first bad byte.
+            if ((((x + 0x7676767676767676ull) | x) & 0x8080808080808080ull & mask) == 0) {
+                std::uint64_t y = (x << (8 * (4 - k))) & 0xFFFFFFFFull;
+                y = y * 10 + (y >> 8); // pairs of digits in bytes 0 and 2
+                int code = static_cast<int>((((y & 0x00FF00FFull) * (1 + (100ull << 16))) >> 16) & 0xFFFF);
+                if (code <= 1071) {
+                    const char* v = p + k + 1;
+                    std::uint64_t rest = feeds & (feeds - 1);
+                    const char* nl = rest ? p + (__builtin_ctzll(rest) >> 3) : dxfLineEnd(p + 8, e);
+                    const char* last = nl;
+                    if (last > v && last[-1] == '\r')
+                        --last;
+                    g.code = static_cast<std::int16_t>(code);
+                    g.line = line + 1;
+                    g.text = std::string_view(v, static_cast<std::size_t>(last - v));
+                    g.binaryNumber = false;
+                    g.binaryReal = false;
+                    line += 2;
+                    pos = nl < e ? nl + 1 : e;
+                    return true;
+                }
+            }
+        }
+    }
+#endif
     while (*p == ' ' && e - p > 8)
         ++p;
     bool negative = *p == '-';
@@ -210,7 +255,7 @@ template <bool kLongRuns> [[gnu::always_inline]] inline void dxfDigits(const cha
     // At least eight bytes are left here, so the code and its line end can be looked at.
     unsigned d = static_cast<unsigned char>(p[0]) - static_cast<unsigned>('0');
     if (d > 9)
-        return nextAsciiSlow(g);
+        return false;
     int code = static_cast<int>(d);
     ++p;
     for (int k = 0; k < 3; ++k) {
@@ -223,20 +268,25 @@ template <bool kLongRuns> [[gnu::always_inline]] inline void dxfDigits(const cha
     if (*p == '\r')
         ++p;
     if (*p != '\n' || (negative && code > 5) || code > 1071 || e - p < 2)
-        return nextAsciiSlow(g);
+        return false;
     ++p;
     const char* nl = dxfLineEnd(p, e);
     const char* last = nl;
     if (last > p && last[-1] == '\r')
         --last;
     g.code = static_cast<std::int16_t>(negative ? -code : code);
-    g.line = m_line + 1;
+    g.line = line + 1;
     g.text = std::string_view(p, static_cast<std::size_t>(last - p));
     g.binaryNumber = false;
     g.binaryReal = false;
-    m_line += 2;
-    m_pos = nl < e ? nl + 1 : e;
+    line += 2;
+    pos = nl < e ? nl + 1 : e;
     return true;
+}
+
+[[gnu::always_inline]] inline bool DxfScanner::nextAscii(DxfGroup& g)
+{
+    return dxfQuickGroup(m_pos, m_end, m_line, g) || nextAsciiSlow(g);
 }
 
 
