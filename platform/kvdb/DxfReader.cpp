@@ -626,6 +626,16 @@ KIND(KvDbPolyline)
         if (!readPoint(c, v.point))
             return false;
         v.startWidth = v.endWidth = e->m_constantWidth;
+        // The widths and bulge of the vertex follow it; taken here they
+        // skip the shared group handling, which has nothing for them.
+        for (; c.i + 1 < c.n; ++c.i) {
+            const DxfGroup& h = c.g[c.i + 1];
+            double* target = h.code == 40 ? &v.startWidth : h.code == 41 ? &v.endWidth : h.code == 42 ? &v.bulge : nullptr;
+            if (!target)
+                break;
+            if (!real(h, *target))
+                return false;
+        }
         e->m_vertices.push_back(v);
         return true;
     }
