@@ -1246,8 +1246,10 @@ bool DxfReader::hatchLoops(KvDbHatch* e, Cursor& c)
             loop.closed = closed != 0;
             if (!want(c, 93, "the vertex count") || !count(c.cur(), n, c.n))
                 return false;
-            loop.vertices.reserve(n); // the count is bounded by the record's groups
-            loop.bulges.reserve(n);
+            // At most as many as the groups left can hold (a vertex takes one at least).
+            std::size_t room = std::min(n, c.n - c.i);
+            loop.vertices.reserve(room);
+            loop.bulges.reserve(room);
             for (std::size_t k = 0; k < n; ++k) {
                 KvGePoint2d p;
                 if (!want(c, 10, "a boundary vertex") || !readPoint(c, p))
@@ -1262,7 +1264,7 @@ bool DxfReader::hatchLoops(KvDbHatch* e, Cursor& c)
             std::size_t edges = 0;
             if (!want(c, 93, "the edge count") || !count(c.cur(), edges, c.n))
                 return false;
-            loop.edges.reserve(edges);
+            loop.edges.reserve(std::min(edges, (c.n - c.i) / 3)); // an edge takes three groups at least
             for (std::size_t k = 0; k < edges; ++k) {
                 KvDbHatch::Edge ed;
                 if (!want(c, 72, "an edge type") || !intOf(ed.type))
