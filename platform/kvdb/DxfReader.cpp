@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <sys/stat.h>
 #include <unordered_set>
 
@@ -84,7 +85,7 @@ std::vector<unsigned char> hexBytes(std::string_view hex, bool& ok)
 DxfReader::DxfReader(KvDbDatabase& db, const char* data, std::size_t size, bool mapped)
     : m_db(db), m_scan(data, size, mapped)
 {
-    m_rec.reserve(256);
+    m_rec.resize(256);
 }
 
 DxfReader::~DxfReader() = default;
@@ -141,23 +142,38 @@ bool DxfReader::readRecord()
     m_recStart = m_ahead.text.data();
     m_lastLine = m_recLine;
     m_haveAhead = false;
-    m_rec.clear();
+    m_recSize = 0;
     if (m_recType == "EOF")
         return true; // whatever follows the end of the file is not read
-    DxfGroup g;
-    while (m_scan.next(g)) {
-        m_lastLine = g.line;
-        if (g.code == 0) {
-            m_ahead = g;
+    // The groups are scanned straight into the record's slots; a comment's
+    // slot is taken again by the next group.
+    std::size_t n = 0;
+    std::size_t slots = m_rec.size();
+    DxfGroup* rec = m_rec.data();
+    std::uint32_t lastLine = m_recLine;
+    for (;;) {
+        if (n == slots) {
+            // One slot beyond the limit takes the group that may end the record.
+            if (n > kMaxRecordGroups)
+                return fail(Kv::eDxfLimitExceeded, m_recLine, "a record holds more groups than the reader accepts");
+            m_rec.resize(std::min(slots * 2, kMaxRecordGroups + 1));
+            slots = m_rec.size();
+            rec = m_rec.data();
+        }
+        bool zero = false;
+        n += m_scan.nextRun(rec + n, slots - n, zero, lastLine);
+        if (zero) {
+            m_lastLine = lastLine;
+            m_ahead = rec[--n];
             m_haveAhead = true;
+            m_recSize = n;
             return true;
         }
-        if (g.code == 999)
-            continue;
-        if (m_rec.size() >= kMaxRecordGroups)
-            return fail(Kv::eDxfLimitExceeded, m_recLine, "a record holds more groups than the reader accepts");
-        m_rec.push_back(g);
+        if (n < slots)
+            break; // the end of the data, or an error
     }
+    m_lastLine = lastLine;
+    m_recSize = n;
     m_end = true;
     if (m_scan.failed())
         return fail(Kv::eDxfSyntaxError, m_scan.errorLine(), m_scan.error());
@@ -171,24 +187,16 @@ bool DxfReader::badReal(const DxfGroup& g)
                     "\", which is not a number");
 }
 
-bool DxfReader::integer(const DxfGroup& g, std::int64_t& out)
+bool DxfReader::badInteger(const DxfGroup& g)
 {
-    if (dxfGroupInt(g, out))
-        return true;
     return fail(Kv::eDxfBadNumber, g.line,
                 "group code " + std::to_string(g.code) + " holds \"" + std::string(g.text.substr(0, 40)) +
                     "\", which is not an integer");
 }
 
-bool DxfReader::int32(const DxfGroup& g, int& out)
+bool DxfReader::badInt32(const DxfGroup& g)
 {
-    std::int64_t v = 0;
-    if (!integer(g, v))
-        return false;
-    if (v < INT32_MIN || v > UINT32_MAX)
-        return fail(Kv::eDxfBadNumber, g.line, "group code " + std::to_string(g.code) + " is out of range");
-    out = static_cast<int>(static_cast<std::int32_t>(v));
-    return true;
+    return fail(Kv::eDxfBadNumber, g.line, "group code " + std::to_string(g.code) + " is out of range");
 }
 
 bool DxfReader::count(const DxfGroup& g, std::size_t& out, std::size_t limit)
@@ -312,6 +320,27 @@ bool DxfReader::takeXdata(KvDbObject* obj, Cursor& c)
     obj->m_xdataCount = n;
     return true;
 }
+
+namespace {
+
+// The codes that commonObjectGroup and commonEntityGroup take; the others
+// pass them by, so the calls are made for these only.
+inline bool commonObjectCode(int code)
+{
+    return code == 5 || code == 105 || code == 102 || code == 330;
+}
+
+inline bool commonEntityCode(int code)
+{
+    switch (code) {
+    case 8: case 6: case 62: case 420: case 430: case 370: case 347: case 60: case 48: case 67: case 440:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 bool DxfReader::commonObjectGroup(KvDbObject* obj, Cursor& c, bool& handled)
 {
@@ -597,6 +626,16 @@ KIND(KvDbPolyline)
         if (!readPoint(c, v.point))
             return false;
         v.startWidth = v.endWidth = e->m_constantWidth;
+        // The widths and bulge of the vertex follow it; taken here they
+        // skip the shared group handling, which has nothing for them.
+        for (; c.i + 1 < c.n; ++c.i) {
+            const DxfGroup& h = c.g[c.i + 1];
+            double* target = h.code == 40 ? &v.startWidth : h.code == 41 ? &v.endWidth : h.code == 42 ? &v.bulge : nullptr;
+            if (!target)
+                break;
+            if (!real(h, *target))
+                return false;
+        }
         e->m_vertices.push_back(v);
         return true;
     }
@@ -1207,6 +1246,10 @@ bool DxfReader::hatchLoops(KvDbHatch* e, Cursor& c)
             loop.closed = closed != 0;
             if (!want(c, 93, "the vertex count") || !count(c.cur(), n, c.n))
                 return false;
+            // At most as many as the groups left can hold (a vertex takes one at least).
+            std::size_t room = std::min(n, c.n - c.i);
+            loop.vertices.reserve(room);
+            loop.bulges.reserve(room);
             for (std::size_t k = 0; k < n; ++k) {
                 KvGePoint2d p;
                 if (!want(c, 10, "a boundary vertex") || !readPoint(c, p))
@@ -1221,6 +1264,7 @@ bool DxfReader::hatchLoops(KvDbHatch* e, Cursor& c)
             std::size_t edges = 0;
             if (!want(c, 93, "the edge count") || !count(c.cur(), edges, c.n))
                 return false;
+            loop.edges.reserve(std::min(edges, (c.n - c.i) / 3)); // an edge takes three groups at least
             for (std::size_t k = 0; k < edges; ++k) {
                 KvDbHatch::Edge ed;
                 if (!want(c, 72, "an edge type") || !intOf(ed.type))
@@ -1835,8 +1879,9 @@ POST(KvDbProxyEntity)
 template <class T> bool DxfReader::fillObject(T* obj, bool)
 {
     obj->m_line = m_recLine;
-    Cursor c{m_rec.data(), m_rec.size(), 0};
+    Cursor c{m_rec.data(), m_recSize, 0};
     std::string_view sub;
+    bool entitySub = true; // no subclass yet, or the entity's own
     std::size_t graphicsLeft = 0;
     for (; c.i < c.n; ++c.i) {
         const DxfGroup& g = c.cur();
@@ -1848,6 +1893,7 @@ template <class T> bool DxfReader::fillObject(T* obj, bool)
         }
         if (g.code == 100) {
             sub = trimmed(g.text);
+            entitySub = sub == "AcDbEntity";
             continue;
         }
         if (g.code == 330 && sub.empty() && !m_ownerSeen) {
@@ -1857,18 +1903,20 @@ template <class T> bool DxfReader::fillObject(T* obj, bool)
             continue;
         }
         bool handled = false;
-        if (!commonObjectGroup(obj, c, handled))
-            return false;
-        if (handled)
-            continue;
+        if (commonObjectCode(g.code)) {
+            if (!commonObjectGroup(obj, c, handled))
+                return false;
+            if (handled)
+                continue;
+        }
         if constexpr (std::is_base_of_v<KvDbEntity, T>) {
-            if (sub.empty() || sub == "AcDbEntity") {
+            if (entitySub && commonEntityCode(g.code)) {
                 if (!commonEntityGroup(obj, c, handled))
                     return false;
                 if (handled)
                     continue;
             }
-            if (sub == "AcDbEntity") {
+            if (entitySub && !sub.empty()) {
                 // Graphics that the writer stored for readers without the class.
                 if (g.code == 92 || g.code == 160) {
                     std::int64_t v = 0;
@@ -1931,7 +1979,7 @@ template <class T> bool DxfReader::buildEntity(std::unique_ptr<KvDbEntity>& out)
 
 namespace {
 
-bool recordInt(const std::vector<DxfGroup>& rec, int code, std::int64_t& out)
+bool recordInt(std::span<const DxfGroup> rec, int code, std::int64_t& out)
 {
     for (const DxfGroup& g : rec)
         if (g.code == code)
@@ -1955,7 +2003,7 @@ bool DxfReader::readEntity(KvDbBlockTableRecord* owner)
     else if (t == "LWPOLYLINE") ok = buildEntity<KvDbPolyline>(e);
     else if (t == "POLYLINE") {
         std::int64_t flags = 0;
-        recordInt(m_rec, 70, flags);
+        recordInt(record(), 70, flags);
         if (flags & 64) ok = buildEntity<KvDbPolyFaceMesh>(e);
         else if (flags & 16) ok = buildEntity<KvDbPolygonMesh>(e);
         else if (flags & 8) ok = buildEntity<KvDb3dPolyline>(e);
@@ -1974,8 +2022,8 @@ bool DxfReader::readEntity(KvDbBlockTableRecord* owner)
     else if (t == "MTEXT") ok = buildEntity<KvDbMText>(e);
     else if (t == "INSERT") {
         std::int64_t cols = 1, rows = 1;
-        recordInt(m_rec, 70, cols);
-        recordInt(m_rec, 71, rows);
+        recordInt(record(), 70, cols);
+        recordInt(record(), 71, rows);
         ok = (cols > 1 || rows > 1) ? buildEntity<KvDbMInsertBlock>(e) : buildEntity<KvDbBlockReference>(e);
     }
     else if (t == "DIMENSION") ok = buildEntity<KvDbDimension>(e);
@@ -2097,7 +2145,7 @@ bool DxfReader::placeEntity(std::unique_ptr<KvDbEntity> ent, KvDbBlockTableRecor
         m_openComplex = static_cast<KvDbComplexEntity*>(e);
     else if (type == "INSERT") {
         std::int64_t follow = 0;
-        if (recordInt(m_rec, 66, follow) && follow)
+        if (recordInt(record(), 66, follow) && follow)
             m_openInsert = static_cast<KvDbBlockReference*>(e);
     }
     return true;
@@ -2256,7 +2304,7 @@ bool DxfReader::readTables()
         if (!isType("TABLE"))
             return fail(Kv::eDxfSyntaxError, m_recLine, "expected a table, found \"" + std::string(m_recType) + "\"");
         std::string_view name;
-        for (const DxfGroup& g : m_rec)
+        for (const DxfGroup& g : record())
             if (g.code == 2) {
                 name = trimmed(g.text);
                 break;
@@ -2306,7 +2354,7 @@ bool DxfReader::readBlocks()
             KvGePoint3d base;
             std::u16string path, description;
             std::uint64_t handle = 0;
-            Cursor c{m_rec.data(), m_rec.size(), 0};
+            Cursor c{m_rec.data(), m_recSize, 0};
             for (; c.i < c.n; ++c.i) {
                 const DxfGroup& g = c.cur();
                 switch (g.code) {
@@ -2340,7 +2388,7 @@ bool DxfReader::readBlocks()
             if (!current)
                 return fail(Kv::eDxfSyntaxError, m_recLine, "the end of a block that was never started");
             std::int64_t h = 0;
-            for (const DxfGroup& g : m_rec)
+            for (const DxfGroup& g : record())
                 if (g.code == 5) {
                     std::uint64_t v = 0;
                     if (!handleOf(g, v))
@@ -2447,7 +2495,7 @@ bool DxfReader::readClasses()
             return fail(Kv::eDxfSyntaxError, m_recLine, "expected a class, found \"" + std::string(m_recType) + "\"");
         KvDbFileClass cls;
         std::string dxfName;
-        for (const DxfGroup& g : m_rec) {
+        for (const DxfGroup& g : record()) {
             std::int64_t v = 0;
             switch (g.code) {
             case 1: dxfName.assign(trimmed(g.text)); cls.dxfName = text(g); break;
@@ -2481,7 +2529,7 @@ bool DxfReader::skipSection()
 
 bool DxfReader::readHeader()
 {
-    Cursor c{m_rec.data(), m_rec.size(), 1};
+    Cursor c{m_rec.data(), m_recSize, 1};
     std::string_view var;
     for (; c.i < c.n; ++c.i) {
         const DxfGroup& g = c.cur();
@@ -2759,7 +2807,7 @@ Kv::ErrorStatus DxfReader::read()
                             "expected a section, found \"" + std::string(m_recType.substr(0, 40)) + "\""),
                        m_status;
             m_sawSection = true;
-            std::string_view name = !m_rec.empty() && m_rec[0].code == 2 ? trimmed(m_rec[0].text) : "";
+            std::string_view name = m_recSize > 0 && m_rec[0].code == 2 ? trimmed(m_rec[0].text) : "";
             bool ok;
             if (name == "HEADER") {
                 ok = readHeader();

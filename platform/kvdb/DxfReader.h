@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -98,10 +99,24 @@ private:
     bool handleOf(const DxfGroup& g, std::uint64_t& h);
 
     // Typed values of a group; false (with the read failed) on a bad number.
-    bool real(const DxfGroup& g, double& out) { return dxfGroupReal(g, out) || badReal(g); }
+    [[gnu::always_inline]] bool real(const DxfGroup& g, double& out) { return dxfGroupReal(g, out) || badReal(g); }
     bool badReal(const DxfGroup& g);
-    bool integer(const DxfGroup& g, std::int64_t& out);
-    bool int32(const DxfGroup& g, int& out);
+    [[gnu::always_inline]] bool integer(const DxfGroup& g, std::int64_t& out)
+    {
+        return dxfGroupInt(g, out) || badInteger(g);
+    }
+    bool badInteger(const DxfGroup& g);
+    bool int32(const DxfGroup& g, int& out)
+    {
+        std::int64_t v = 0;
+        if (!integer(g, v))
+            return false;
+        if (v < INT32_MIN || v > UINT32_MAX)
+            return badInt32(g);
+        out = static_cast<int>(static_cast<std::int32_t>(v));
+        return true;
+    }
+    bool badInt32(const DxfGroup& g);
     bool count(const DxfGroup& g, std::size_t& out, std::size_t limit);
     std::u16string text(const DxfGroup& g) const;
 
@@ -121,7 +136,10 @@ private:
 
     KvDbDatabase& m_db;
     DxfScanner m_scan;
+    // Slots for the groups of the current record, of which the first m_recSize hold it.
     std::vector<DxfGroup> m_rec;
+    std::size_t m_recSize = 0;
+    std::span<const DxfGroup> record() const { return {m_rec.data(), m_recSize}; }
     std::string_view m_recType;
     std::uint32_t m_recLine = 0;
     DxfGroup m_ahead;

@@ -159,6 +159,40 @@ bool DxfScanner::nextAsciiSlow(DxfGroup& g)
     return true;
 }
 
+std::size_t DxfScanner::nextRun(DxfGroup* out, std::size_t room, bool& zero, std::uint32_t& lastLine)
+{
+    zero = false;
+    if (!m_error.empty())
+        return 0;
+    // The place and line stay in registers between the groups of a run.
+    const char* pos = m_pos;
+    const char* const end = m_end;
+    std::uint32_t line = m_line;
+    std::size_t n = 0;
+    while (n < room) {
+        DxfGroup& g = out[n];
+        if (m_binary || !dxfQuickGroup(pos, end, line, g)) {
+            m_pos = pos;
+            m_line = line;
+            bool ok = m_binary ? nextBinary(g) : nextAsciiSlow(g);
+            pos = m_pos;
+            line = m_line;
+            if (!ok)
+                break;
+        }
+        lastLine = g.line;
+        if (g.code == 0) {
+            ++n;
+            zero = true;
+            break;
+        }
+        n += g.code != 999;
+    }
+    m_pos = pos;
+    m_line = line;
+    return n;
+}
+
 bool DxfScanner::nextBinary(DxfGroup& g)
 {
     if (m_pos >= m_end)
@@ -295,7 +329,7 @@ bool dxfParseInt(std::string_view text, std::int64_t& out)
 }
 
 
-bool dxfGroupInt(const DxfGroup& g, std::int64_t& out)
+bool dxfGroupIntSlow(const DxfGroup& g, std::int64_t& out)
 {
     if (g.binaryNumber) {
         if (g.binaryReal) {
