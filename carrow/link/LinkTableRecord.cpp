@@ -92,7 +92,7 @@ public:
     explicit NodeCollector(INodeTab& nodes) : m_nodes(nodes) {}
     void proc(QeObjectTableRecord* record, SortKey* key) override
     {
-        if (key != nullptr && key->IsBlockDefinition() && !record->IsModelSpace())
+        if (key != nullptr && key->IsReferenceDef() && !record->IsModelSpace())
             return;
         record->GetNodes(m_nodes);
     }

@@ -3,12 +3,14 @@
 #include "DrawingTestSupport.h"
 
 #include "drawing/DrawingContext.h"
+#include "drawing/inproc/UlvoCapture.h"
 #include "drawing/inproc/UlvoContext.h"
 #include "drawing/inproc/UlvoDatabase.h"
 #include "drawing/inproc/UlvoRuntimeClasses.h"
 #include "kvdb/KvDbDatabase.h"
 #include "kvdb/KvDbEntities.h"
 #include "kvdb/KvDbSymbolTable.h"
+#include "kvdb/KvGiSubEntityTraits.h"
 #include "kvdb/KvRxDictionary.h"
 #include "server/GetDrawingHost.h"
 
@@ -176,8 +178,11 @@ TEST(UlvoHostTest, ContextsAndTheirMap)
     EXPECT_FALSE(a->transform(m));
     EXPECT_FALSE(a->blockTransform(m));
     EXPECT_EQ(m, KvGeMatrix3d::translation({9, 9, 9}));
-    EXPECT_EQ(a->thickness(), 0.0);
-    EXPECT_EQ(a->colorIndex(), 0u);
+    // Thickness and colour are those of the one process-wide capture's
+    // traits; before any capture has run there are none and both answer 0.
+    const KvGiSubEntityTraits* traits = UlvoCaptureTraits();
+    EXPECT_EQ(a->thickness(), traits != nullptr ? traits->thickness() : 0.0);
+    EXPECT_EQ(a->colorIndex(), traits != nullptr ? traits->color() : 0u);
     a->popBlockReference();
     a->popDatabase();
     a.reset();
