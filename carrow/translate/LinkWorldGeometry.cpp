@@ -278,13 +278,19 @@ bool LinkWorldGeometry::DrawCircularArc3p(const KvGePoint3d& start, const KvGePo
     const double a0 = std::atan2(s.y - c.y, s.x - c.x);
     const double a1 = std::atan2(e.y - c.y, e.x - c.x);
     const double am = std::atan2(m.y - c.y, m.x - c.x);
-    const double whole = std::fabs(a1 - a0);
-    auto unwrap = [whole](double half) {
-        if (std::fabs(half) > whole)
-            half += half >= 0.0 ? -6.2831855 : 6.2831855;
-        return half;
+    // The arc runs from the start through the middle point to the end: the
+    // counter-clockwise turn to the end when the middle point lies on it,
+    // else the clockwise one. (Halving the turn at the middle point and
+    // folding each half by a full turn picks the short way round for arcs
+    // whose middle lies more than half a turn from the start.)
+    constexpr double kTurn = 6.283185307179586;
+    auto ccw = [](double a) {
+        const double t = std::fmod(a, kTurn);
+        return t < 0.0 ? t + kTurn : t;
     };
-    const double sweep = unwrap(am - a0) + unwrap(a1 - am);
+    const double toEnd = ccw(a1 - a0);
+    const double toMiddle = ccw(am - a0);
+    const double sweep = toMiddle <= toEnd ? toEnd : toEnd - kTurn;
     return AddArc(center, arc.radius(), arc.normal(), start - center, sweep, arcType);
 }
 

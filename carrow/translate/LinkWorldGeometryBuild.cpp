@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <string>
 
 namespace {
 
@@ -31,6 +31,34 @@ constexpr int kColorFormatString = 20748;
 constexpr int kSectionedString = 20068;
 constexpr int kCutFacesString = 20069;
 constexpr int kFirstColorString = 27;
+
+const char* LoadedText(unsigned id)
+{
+    const char* text = GetString(id);
+    return text != nullptr ? text : "";
+}
+
+// A string loaded once and kept; a load that finds no string table is tried
+// again next time.
+class KeptString {
+public:
+    explicit KeptString(unsigned id) : m_id(id) {}
+    const char* Get()
+    {
+        if (!m_loaded) {
+            if (const char* text = GetString(m_id)) {
+                m_text = text;
+                m_loaded = true;
+            }
+        }
+        return m_text.c_str();
+    }
+
+private:
+    unsigned m_id;
+    bool m_loaded = false;
+    std::string m_text;
+};
 
 bool InKinds(const Tab<int>& kinds, std::uint32_t kind)
 {
@@ -522,12 +550,11 @@ bool LinkWorldGeometry::MakeComponentName(const Tab<int>& kinds, const Tab<Objec
         }
         return nullptr;
     };
-    static const WStr unnamed(GetString(kUnnamedString));
-    static const std::string colorFormat(GetString(kColorFormatString));
-    static const WStr sectioned(GetString(kSectionedString));
-    static const WStr cutFaces(GetString(kCutFacesString));
+    static KeptString colorFormat(kColorFormatString);
+    static KeptString sectioned(kSectionedString);
+    static KeptString cutFaces(kCutFacesString);
 
-    std::u16string text = unnamed.str();
+    std::u16string text = WStr(LoadedText(kUnnamedString)).str();
     const ObjectIngredient* chosen = nullptr;
     for (int k = 0; k < kinds.Count() && chosen == nullptr; ++k) {
         if (kinds[k] != ObjectIngredient::kComponentSubtype)
@@ -544,17 +571,17 @@ bool LinkWorldGeometry::MakeComponentName(const Tab<int>& kinds, const Tab<Objec
         } else if (chosen->Kind() == ObjectIngredient::kColor) {
             const auto color = static_cast<unsigned short>(chosen->Value());
             if (color >= 1 && color <= 7) {
-                text = WStr(GetString(kFirstColorString + color - 1)).str();
+                text = WStr(LoadedText(kFirstColorString + color - 1)).str();
             } else {
                 char buffer[64];
-                std::snprintf(buffer, sizeof buffer, colorFormat.c_str(), color);
+                std::snprintf(buffer, sizeof buffer, colorFormat.Get(), color);
                 text = WStr(buffer).str();
             }
         }
         if (subtype == 1)
-            text += sectioned.str();
+            text += WStr(sectioned.Get()).str();
         else if (subtype == 2)
-            text += cutFaces.str();
+            text += WStr(cutFaces.Get()).str();
     }
     name = WStr(text);
 
