@@ -413,11 +413,19 @@ bool LinkWorldGeometry::DrawPolygon(std::uint32_t count, const KvGePoint3d* poin
 {
     if (count < 3 || count > static_cast<std::uint32_t>(INT32_MAX - 1))
         return false;
-    std::vector<std::int32_t> faceList(static_cast<std::size_t>(count) + 1);
+    // Most polygons are small: their face list stays on the stack.
+    constexpr std::uint32_t kStackFace = 64;
+    std::int32_t stackList[kStackFace + 1];
+    std::vector<std::int32_t> heapList;
+    std::int32_t* faceList = stackList;
+    if (count > kStackFace) {
+        heapList.resize(static_cast<std::size_t>(count) + 1);
+        faceList = heapList.data();
+    }
     faceList[0] = static_cast<std::int32_t>(count);
     for (std::uint32_t i = 0; i < count; ++i)
         faceList[i + 1] = static_cast<std::int32_t>(i);
-    return DrawShell(count, points, count + 1, faceList.data(), nullptr, nullptr, nullptr);
+    return DrawShell(count, points, count + 1, faceList, nullptr, nullptr, nullptr);
 }
 
 bool LinkWorldGeometry::DrawPline(std::uint32_t count, const KvGePoint3d* points, const KvGeVector3d& normal,

@@ -708,8 +708,10 @@ void LinkWorldGeometry::AutoEdgeMesh(Mesh& mesh, float angle)
     MeshDelta delta(mesh);
     for (int e = 0; e < edges.edges.Count(); ++e) {
         const MEdge& edge = edges.edges[e];
-        const bool visible = angle == 0.0f || (edge.f[0] != UNDEFINED && edge.f[1] != UNDEFINED &&
-                                               mesh.AngleBetweenFaces(edge.f[0], edge.f[1]) > angle);
+        // An open edge is an outline and stays visible, as the host's own
+        // auto-edge keeps it.
+        const bool open = edge.f[0] == UNDEFINED || edge.f[1] == UNDEFINED;
+        const bool visible = angle == 0.0f || open || mesh.AngleBetweenFaces(edge.f[0], edge.f[1]) > angle;
         const int side = edge.f[0] != UNDEFINED ? 0 : 1;
         const DWORD f = edge.f[side];
         if (f == UNDEFINED)

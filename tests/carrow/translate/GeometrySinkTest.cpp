@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -897,4 +898,54 @@ TEST_F(GeometrySink, BulgedPolylineBecomesABezierShape)
     EXPECT_NEAR(mid.x, 1.0, 1e-3);
     EXPECT_NEAR(mid.y, -1.0, 1e-2);
     EXPECT_NEAR(mid.z, 5.0, 1e-5);
+}
+
+TEST(ObjectIngredient, DiffersByKindAndValue)
+{
+    using I = ObjectIngredient;
+    struct Case {
+        const char* name;
+        std::unique_ptr<I> a, b;
+        bool differs;
+    };
+    Case cases[] = {
+        {"layer names ignore case", std::unique_ptr<I>(I::NewName(Kind::kLayerName, u"Walls")),
+         std::unique_ptr<I>(I::NewName(Kind::kLayerName, u"WALLS")), false},
+        {"other layer", std::unique_ptr<I>(I::NewName(Kind::kLayerName, u"A")),
+         std::unique_ptr<I>(I::NewName(Kind::kLayerName, u"B")), true},
+        {"same text, other kind", std::unique_ptr<I>(I::NewName(Kind::kLayerName, u"A")),
+         std::unique_ptr<I>(I::NewName(Kind::kComponentName, u"A")), true},
+        {"equal colours", std::unique_ptr<I>(I::NewColor(3)), std::unique_ptr<I>(I::NewColor(3)), false},
+        {"other colour", std::unique_ptr<I>(I::NewColor(3)), std::unique_ptr<I>(I::NewColor(4)), true},
+        {"equal handles", std::unique_ptr<I>(I::NewMaterialHandle(9)), std::unique_ptr<I>(I::NewMaterialHandle(9)),
+         false},
+        {"overrides always differ", std::unique_ptr<I>(I::NewFlag(Kind::kMaterialOverride, true)),
+         std::unique_ptr<I>(I::NewFlag(Kind::kMaterialOverride, true)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.a->Differs(*c.b), c.differs);
+        EXPECT_FALSE(c.a->Differs(*c.a));
+    }
+}
+
+TEST(AutoEdgeMesh, HidesFlatInnerEdgesOnly)
+{
+    Mesh mesh;
+    mesh.setNumVerts(5);
+    mesh.setVert(0, Point3(0, 0, 0));
+    mesh.setVert(1, Point3(1, 0, 0));
+    mesh.setVert(2, Point3(1, 1, 0));
+    mesh.setVert(3, Point3(0, 1, 0));
+    mesh.setVert(4, Point3(0.5f, 0.5f, 1));
+    mesh.setNumFaces(3);
+    mesh.faces[0].setVerts(0, 1, 2);
+    mesh.faces[1].setVerts(0, 2, 3);
+    mesh.faces[2].setVerts(2, 1, 4);  // folded up along edge 1-2
+    LinkWorldGeometry::AutoEdgeMesh(mesh, 0.2f);
+    EXPECT_TRUE(mesh.faces[0].getEdgeVis(0));   // 0-1, open
+    EXPECT_TRUE(mesh.faces[0].getEdgeVis(1));   // 1-2, folded
+    EXPECT_FALSE(mesh.faces[0].getEdgeVis(2));  // 2-0, flat
+    LinkWorldGeometry::AutoEdgeMesh(mesh, 0.0f);
+    EXPECT_TRUE(mesh.faces[0].getEdgeVis(2));
 }
