@@ -949,3 +949,30 @@ TEST(AutoEdgeMesh, HidesFlatInnerEdgesOnly)
     LinkWorldGeometry::AutoEdgeMesh(mesh, 0.0f);
     EXPECT_TRUE(mesh.faces[0].getEdgeVis(2));
 }
+
+TEST_F(GeometrySink, AComponentThatWeldsAwayDoesNotEndTheWalk)
+{
+    const auto collapsed = Points({{1, 1, 0}, {1, 1, 0}, {1, 1, 0}});
+    const auto tri = Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    const std::int32_t faces[] = {3, 0, 1, 2};
+    sink.SubEntitySetColor(1);
+    EXPECT_FALSE(sink.DrawShell(3, collapsed.data(), 4, faces, nullptr, nullptr, nullptr));
+    sink.SubEntitySetColor(2);
+    EXPECT_FALSE(sink.DrawShell(3, tri.data(), 4, faces, nullptr, nullptr, nullptr));
+
+    Tab<int> kinds;
+    const int color = Kind::kColor;
+    kinds.Append(1, &color);
+    TriObject* mesh = nullptr;
+    SplineShape* splines = nullptr;
+    LinearShape* lines = nullptr;
+    Tab<ObjectIngredient*> properties;
+    ASSERT_TRUE(sink.ExtractNextComponent(kinds, mesh, splines, lines, properties, LinkWorldGeometry::kWeldPieces));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetMesh().getNumFaces(), 1);
+    WStr name, id;
+    sink.MakeComponentName(kinds, properties, name, id);
+    EXPECT_EQ(name.str(), u"Yellow");
+    mesh->DeleteThis();
+    EXPECT_FALSE(sink.ExtractNextComponent(kinds, mesh, splines, lines, properties, LinkWorldGeometry::kWeldPieces));
+}
