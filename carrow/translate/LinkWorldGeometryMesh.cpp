@@ -64,9 +64,10 @@ public:
         std::size_t size = 16;
         while (size < 2 * count)
             size <<= 1;
-        m_slots.assign(size, Slot{});
+        m_slots.assign(size, kNone);
         m_next.assign(count, kNone);
-        m_cell = tol > 0.0 ? tol : 1.0;
+        m_keys.resize(count);
+        m_cell = tol > 0.0 ? 4.0 * tol : 1.0;
     }
 
     // The representative of point i (i itself when none is near).
@@ -75,19 +76,28 @@ public:
         const KvGePoint3d& p = m_points[i];
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
             return i;
-        const Key key = KeyOf(p);
+        bool clamped = false;
+        const Key key = KeyOf(p, clamped);
+        // Cells are four tolerances wide, so a neighbour cell along an axis
+        // needs a look only when the point lies within reach of that side.
+        int lo[3] = {0, 0, 0};
+        int hi[3] = {0, 0, 0};
+        if (m_tol > 0.0) {
+            const double coord[3] = {p.x, p.y, p.z};
+            for (int a = 0; a < 3; ++a) {
+                const double base = static_cast<double>(key[static_cast<std::size_t>(a)]) * m_cell;
+                lo[a] = clamped || coord[a] - base <= m_tol ? -1 : 0;
+                hi[a] = clamped || base + m_cell - coord[a] <= m_tol ? 1 : 0;
+            }
+        }
         std::uint32_t best = kNone;
-        const int reach = m_tol > 0.0 ? 1 : 0;
-        for (int dx = -reach; dx <= reach; ++dx) {
-            for (int dy = -reach; dy <= reach; ++dy) {
-                for (int dz = -reach; dz <= reach; ++dz) {
+        for (int dx = lo[0]; dx <= hi[0]; ++dx) {
+            for (int dy = lo[1]; dy <= hi[1]; ++dy) {
+                for (int dz = lo[2]; dz <= hi[2]; ++dz) {
                     const Key near{key[0] + dx, key[1] + dy, key[2] + dz};
-                    const Slot* slot = Find(near);
-                    if (slot == nullptr)
-                        continue;
                     // Lists run from the newest representative to the oldest,
                     // so the last match is the first in index order.
-                    for (std::uint32_t r = slot->head; r != kNone; r = m_next[r]) {
+                    for (std::uint32_t r = m_slots[FindSlot(near)]; r != kNone; r = m_next[r]) {
                         if (r < best && p.distanceTo(m_points[r]) <= m_tol)
                             best = r;
                     }
@@ -96,28 +106,26 @@ public:
         }
         if (best != kNone)
             return best;
-        Slot& slot = Insert(key);
-        m_next[i] = slot.head;
-        slot.head = i;
+        const std::size_t slot = FindSlot(key);
+        m_keys[i] = key;
+        m_next[i] = m_slots[slot];
+        m_slots[slot] = i;
         return i;
     }
 
 private:
     using Key = std::array<std::int64_t, 3>;
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-    struct Slot {
-        Key key{};
-        std::uint32_t head = kNone;
-        bool used = false;
-    };
 
-    Key KeyOf(const KvGePoint3d& p) const
+    Key KeyOf(const KvGePoint3d& p, bool& clamped) const
     {
-        auto cell = [this](double v) {
+        auto cell = [this, &clamped](double v) {
             const double c = std::floor(v / m_cell);
             // Far-away cells may share a key; the distance test keeps the
-            // answer exact.
+            // answer exact, and such points look all around them.
             constexpr double kLimit = 4.0e18;
+            if (c <= -kLimit || c >= kLimit)
+                clamped = true;
             return static_cast<std::int64_t>(std::clamp(c, -kLimit, kLimit));
         };
         return {cell(p.x), cell(p.y), cell(p.z)};
@@ -131,36 +139,24 @@ private:
         return static_cast<std::size_t>(h ^ (h >> 32)) & (m_slots.size() - 1);
     }
 
-    const Slot* Find(const Key& k) const
+    // The slot of the cell: the one whose representatives have its key, or
+    // the empty slot where it would go. A slot's representatives all share
+    // one key, so the newest tells it.
+    std::size_t FindSlot(const Key& k) const
     {
         for (std::size_t s = Hash(k);; s = (s + 1) & (m_slots.size() - 1)) {
-            const Slot& slot = m_slots[s];
-            if (!slot.used)
-                return nullptr;
-            if (slot.key == k)
-                return &slot;
-        }
-    }
-
-    Slot& Insert(const Key& k)
-    {
-        for (std::size_t s = Hash(k);; s = (s + 1) & (m_slots.size() - 1)) {
-            Slot& slot = m_slots[s];
-            if (!slot.used) {
-                slot.used = true;
-                slot.key = k;
-                return slot;
-            }
-            if (slot.key == k)
-                return slot;
+            const std::uint32_t head = m_slots[s];
+            if (head == kNone || m_keys[head] == k)
+                return s;
         }
     }
 
     const KvGePoint3d* m_points;
     double m_tol;
     double m_cell;
-    std::vector<Slot> m_slots;
+    std::vector<std::uint32_t> m_slots;
     std::vector<std::uint32_t> m_next;
+    std::vector<Key> m_keys;
 };
 
 struct Tri {
