@@ -16,6 +16,7 @@
 #include "kvdb/KvGeVector3d.h"
 #include "link/GetString.h"
 #include "link/IniHelper.h"
+#include "settings/DWGSettings.h"
 #include "translate/DwgMaterialMap.h"
 #include "translate/ObjectIngredient.h"
 #include "win/WinIni.h"
@@ -975,4 +976,22 @@ TEST_F(GeometrySink, AComponentThatWeldsAwayDoesNotEndTheWalk)
     EXPECT_EQ(name.str(), u"Yellow");
     mesh->DeleteThis();
     EXPECT_FALSE(sink.ExtractNextComponent(kinds, mesh, splines, lines, properties, LinkWorldGeometry::kWeldPieces));
+}
+
+TEST_F(GeometrySink, SettingsGiveDistancesInDrawingUnits)
+{
+    DWGSettings settings;
+    settings.setFloat(DWG_ACISDeviation, 0.5f);
+    settings.setBool(UnitScalingRequired, true);
+    settings.setFloat(UnitScale, 0.5f);
+    settings.setFloat(MinLineLength, 0.01f);
+    settings.setInt(CapClosedEntities, 0);
+    sink.Init(nullptr, 3, &settings, false, false, false, {});
+    EXPECT_EQ(sink.GetColorIndex(), 3);
+    EXPECT_NEAR(sink.GetDeviation(), 1.0, 1e-6);
+    // The minimum of 0.01 scene units is 0.02 drawing units.
+    EXPECT_FALSE(sink.DrawCircle(KvGePoint3d(0, 0, 0), 0.0099, KvGeVector3d::kZAxis));
+    EXPECT_EQ(sink.IngredientCount(), 0);
+    EXPECT_FALSE(sink.DrawCircle(KvGePoint3d(0, 0, 0), 0.0101, KvGeVector3d::kZAxis));
+    EXPECT_EQ(sink.IngredientCount(), 1);
 }
