@@ -2,8 +2,9 @@
 // The geometry sink a drawable draws itself into. Points and vectors are in
 // the model coordinates of the drawable being drawn; arrays belong to the
 // caller and are valid for the call only. A drawing operation answers false
-// when the primitive was taken and true to ask the drawable to stop (also
-// for a primitive the sink drops). The property operations are called only
+// to let the drawable go on, whether the primitive was taken or dropped (a
+// degenerate primitive must not cut off the rest of the entity), and true
+// only to ask the drawable to stop. The property operations are called only
 // when the property changes; their answers are not used.
 
 #include "drawing/DrawingObjectId.h"
