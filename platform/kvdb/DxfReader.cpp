@@ -180,6 +180,17 @@ bool DxfReader::readRecord()
     return true;
 }
 
+void DxfReader::countInstance(std::string_view type)
+{
+    // Records of one kind tend to come in runs: the last counter is tried first
+    // (the map's elements stay where they are as it grows).
+    if (!m_lastCount || type != m_lastCountType) {
+        m_lastCount = &m_instanceCounts[type];
+        m_lastCountType = type;
+    }
+    ++*m_lastCount;
+}
+
 bool DxfReader::badReal(const DxfGroup& g)
 {
     return fail(Kv::eDxfBadNumber, g.line,
@@ -2051,7 +2062,7 @@ bool DxfReader::readEntity(KvDbBlockTableRecord* owner)
     }
     if (!ok)
         return false;
-    ++m_instanceCounts[t];
+    countInstance(t);
     return placeEntity(std::move(e), owner, t);
 }
 
@@ -2470,7 +2481,7 @@ bool DxfReader::readObject()
         m_firstDictionary = false;
         m_db.m_namedObjects = obj->objectId();
     }
-    ++m_instanceCounts[t];
+    countInstance(t);
     return true;
 }
 
