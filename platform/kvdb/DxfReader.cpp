@@ -232,6 +232,28 @@ std::u16string DxfReader::text(const DxfGroup& g) const
 
 bool DxfReader::handleOf(const DxfGroup& g, std::uint64_t& h)
 {
+    // Plain hexadecimal of up to sixteen digits, as handles nearly always are.
+    const char* p = g.text.data();
+    std::size_t n = g.text.size();
+    if (n > 0 && n <= 16) {
+        std::uint64_t v = 0;
+        std::size_t k = 0;
+        for (; k < n; ++k) {
+            unsigned c = static_cast<unsigned char>(p[k]);
+            unsigned d = c - '0';
+            if (d > 9) {
+                d = (c | 0x20) - 'a';
+                if (d > 5)
+                    break;
+                d += 10;
+            }
+            v = v << 4 | d;
+        }
+        if (k == n) {
+            h = v;
+            return true;
+        }
+    }
     h = 0;
     std::string_view t = trimmed(g.text);
     if (t.empty())
