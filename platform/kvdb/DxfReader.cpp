@@ -180,6 +180,17 @@ bool DxfReader::readRecord()
     return true;
 }
 
+void DxfReader::countInstance(std::string_view type)
+{
+    // Records of one kind tend to come in runs: the last counter is tried first
+    // (the map's elements stay where they are as it grows).
+    if (!m_lastCount || type != m_lastCountType) {
+        m_lastCount = &m_instanceCounts[type];
+        m_lastCountType = type;
+    }
+    ++*m_lastCount;
+}
+
 bool DxfReader::badReal(const DxfGroup& g)
 {
     return fail(Kv::eDxfBadNumber, g.line,
@@ -221,6 +232,28 @@ std::u16string DxfReader::text(const DxfGroup& g) const
 
 bool DxfReader::handleOf(const DxfGroup& g, std::uint64_t& h)
 {
+    // Plain hexadecimal of up to sixteen digits, as handles nearly always are.
+    const char* p = g.text.data();
+    std::size_t n = g.text.size();
+    if (n > 0 && n <= 16) {
+        std::uint64_t v = 0;
+        std::size_t k = 0;
+        for (; k < n; ++k) {
+            unsigned c = static_cast<unsigned char>(p[k]);
+            unsigned d = c - '0';
+            if (d > 9) {
+                d = (c | 0x20) - 'a';
+                if (d > 5)
+                    break;
+                d += 10;
+            }
+            v = v << 4 | d;
+        }
+        if (k == n) {
+            h = v;
+            return true;
+        }
+    }
     h = 0;
     std::string_view t = trimmed(g.text);
     if (t.empty())
@@ -2051,7 +2084,7 @@ bool DxfReader::readEntity(KvDbBlockTableRecord* owner)
     }
     if (!ok)
         return false;
-    ++m_instanceCounts[t];
+    countInstance(t);
     return placeEntity(std::move(e), owner, t);
 }
 
@@ -2470,7 +2503,7 @@ bool DxfReader::readObject()
         m_firstDictionary = false;
         m_db.m_namedObjects = obj->objectId();
     }
-    ++m_instanceCounts[t];
+    countInstance(t);
     return true;
 }
 

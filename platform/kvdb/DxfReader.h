@@ -163,6 +163,9 @@ private:
     std::unordered_map<std::string, KvDbObjectId> m_layers;
     std::unordered_map<std::string, std::size_t> m_classByDxfName;
     std::unordered_map<std::string_view, int> m_instanceCounts;
+    std::string_view m_lastCountType;
+    int* m_lastCount = nullptr;
+    void countInstance(std::string_view type);
     std::unordered_map<std::string_view, KvDbObjectId> m_layerByText;
     std::vector<const KvDbObject*> m_fileOwned;
     const char* m_recStart = nullptr;
