@@ -30,7 +30,8 @@ function(carrow_test name folder)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_include_directories(${name} PRIVATE ${folder})
+  # Test helpers shared by several layers' tests live in tests/support.
+  target_include_directories(${name} PRIVATE ${folder} ${CARROW_ROOT}/tests/support)
   target_compile_definitions(${name} PRIVATE
     CARROW_TEST_DATA_DIR="${CARROW_ROOT}/tests/data"
     CARROW_CORPUS_DIR="${CARROW_SHARED_DIR}/corpus")
