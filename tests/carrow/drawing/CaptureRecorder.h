@@ -7,6 +7,7 @@
 #include "drawing/DrawingDrawable.h"
 #include "drawing/DrawingMapper.h"
 #include "drawing/DrawingTransfer.h"
+#include "drawing/inproc/UlvoCapture.h"
 #include "drawing/inproc/UlvoContext.h"
 #include "drawing/inproc/UlvoHost.h"
 #include "drawing/inproc/UlvoSubEntityTraits.h"
@@ -14,6 +15,7 @@
 #include "drawing/inproc/UlvoWorldDraw.h"
 #include "drawing/DrawingCallbacks.h"
 #include "kvdb/KvGeMatrix3d.h"
+#include "kvdb/KvGiDrawable.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,15 @@ struct Primitive {
 class CaptureRecorder : public DrawingTransfer {
 public:
     explicit CaptureRecorder(DrawingContext* context) : m_context(context) {}
+    // The capture's traits live as long as the process; a drawing of
+    // nothing leaves them as a fresh process has them, for the tests after.
+    ~CaptureRecorder() override
+    {
+        KvGiDrawable nothing;
+        (void)UlvoCaptureDrawable(&nothing, this);
+    }
+    CaptureRecorder(const CaptureRecorder&) = delete;
+    CaptureRecorder& operator=(const CaptureRecorder&) = delete;
 
     // What the sink holds now; the colour starts as the entity's own.
     std::uint16_t color = 7;
