@@ -1,6 +1,9 @@
 #include "drawing/inproc/UlvoRuntimeClasses.h"
 
 #include "drawing/inproc/UlvoKvGiContext.h"
+#include "drawing/inproc/UlvoSubEntityTraits.h"
+#include "drawing/inproc/UlvoViewportDraw.h"
+#include "drawing/inproc/UlvoWorldDraw.h"
 #include "kvdb/KvRxDictionary.h"
 
 #include <new>
@@ -37,10 +40,15 @@ KvRxClass* lookUp(const char16_t* name)
 
 KvRxPseudoConstructor constructorOf(std::size_t index)
 {
-    // The capture's world geometry, world draw, viewport and traits bring
-    // their pseudo-constructors with the capture; until then those classes
-    // are registered without one.
     switch (static_cast<UlvoRuntimeClass>(index)) {
+    case UlvoRuntimeClass::WorldGeometry:
+        return &UlvoWorldGeometry::pseudoConstructor;
+    case UlvoRuntimeClass::WorldDraw:
+        return &UlvoWorldDraw::pseudoConstructor;
+    case UlvoRuntimeClass::Viewport:
+        return &UlvoViewport::pseudoConstructor;
+    case UlvoRuntimeClass::SubEntityTraits:
+        return &UlvoSubEntityTraits::pseudoConstructor;
     case UlvoRuntimeClass::KvGiContext:
         return &UlvoKvGiContext::pseudoConstructor;
     case UlvoRuntimeClass::ZarnUnsupported:

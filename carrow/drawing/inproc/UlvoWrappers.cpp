@@ -1,5 +1,6 @@
 #include "drawing/inproc/UlvoWrappers.h"
 
+#include "drawing/inproc/UlvoFaceMaterials.h"
 #include "drawing/inproc/UlvoHost.h"
 #include "drawing/inproc/UlvoMaterial.h"
 #include "drawing/inproc/UlvoRecords.h"
@@ -93,52 +94,6 @@ std::uint16_t UlvoEffectiveColorIndex(DrawingContext* context, const KvDbEntity*
     return c->graphicsContext().effectiveColor(*entity);
 }
 
-namespace {
-
-std::uint64_t LayerMaterialValue(KvDbObjectId layer)
-{
-    KvDbLayerTableRecord* record = nullptr;
-    if (kvdbOpenObject(record, layer) != Kv::eOk || record == nullptr)
-        return 0;
-    const std::uint64_t value = record->materialId().handle().value();
-    record->close();
-    return value;
-}
-
-// The material value of material id m for an entity at the context's nesting.
-std::uint64_t ResolvedMaterial(const UlvoKvGiContext& gc, const KvDbEntity& entity, KvDbObjectId m)
-{
-    const KvDbDatabase* db = gc.database();
-    const auto& states = gc.layerStates();
-    const KvDbObjectId byLayer = db != nullptr ? db->byLayerMaterial() : KvDbObjectId();
-    const KvDbObjectId byBlock = db != nullptr ? db->byBlockMaterial() : KvDbObjectId();
-    auto layerZeroGeometry = [&](std::size_t from) {
-        for (std::size_t i = from + 1; i-- > 0;) {
-            if (states[i].layer != gc.currentLayerZero())
-                return LayerMaterialValue(states[i].layer);
-        }
-        return LayerMaterialValue(gc.currentLayerZero());
-    };
-    if (!m.isNull() && m == byLayer) {
-        if (!states.empty() && entity.layerId() == gc.currentLayerZero())
-            return layerZeroGeometry(states.size() - 1);
-        return LayerMaterialValue(entity.layerId());
-    }
-    if (!m.isNull() && m == byBlock) {
-        for (std::size_t i = states.size(); i-- > 0;) {
-            if (states[i].material == byBlock)
-                continue;
-            if (states[i].material == byLayer)
-                return layerZeroGeometry(i);
-            return states[i].material.handle().value();
-        }
-        return 0;
-    }
-    return m.handle().value();
-}
-
-} // namespace
-
 void UlvoFaceMaterialIds(DrawingContext* context, const KvDbEntity* entity, std::vector<std::uint64_t>& ids)
 {
     UlvoContext* c = UlvoContext::find(context);
@@ -146,10 +101,9 @@ void UlvoFaceMaterialIds(DrawingContext* context, const KvDbEntity* entity, std:
         ids.clear();
         return;
     }
-    // The entity's own material; the faces of solids add theirs with the
-    // per-face walk of the graphics capture.
-    if (ids.empty())
-        ids.push_back(ResolvedMaterial(c->graphicsContext(), *entity, entity->materialId()));
+    // The entity's own material, or one per face of a solid, handed to the
+    // material map as well when the entity translation has registered it.
+    UlvoFaceMaterialIds(c->graphicsContext(), *entity, ids, UlvoCurrentMaterialAppender());
 }
 
 int UlvoOpenBlockRecord(KvDbObjectId id, DrawingBlockTableRecord*& record)
