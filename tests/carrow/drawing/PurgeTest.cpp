@@ -4,7 +4,7 @@
 
 #include "host/ClassDesc.h"
 #include "host/ClassDirectory.h"
-#include "host/Control.h"
+#include "RegistryLinkTable.h"
 #include "host/Interface.h"
 #include "host/TrackView.h"
 #include "link/FormatRegistry.h"
@@ -43,27 +43,6 @@ private:
     std::string m_name;
 };
 
-class SceneLinkTable : public Control, public IOrloLinkTable {
-public:
-    explicit SceneLinkTable(FormatRegistry* registry) : m_registry(registry) {}
-    Class_ID ClassID() override { return kLinkTableClassId; }
-    SClass_ID SuperClassID() override { return CTRL_MATRIX3_CLASS_ID; }
-    using Control::SetValue;
-    void GetValue(TimeValue, void*, Interval&, GetSetMethod) override {}
-    void SetValue(TimeValue, void*, int, GetSetMethod) override {}
-    void* GetInterface(ULONG id) override
-    {
-        if (id == kOrloLinkTableInterfaceId)
-            return static_cast<IOrloLinkTable*>(this);
-        return Control::GetInterface(id);
-    }
-    using Animatable::GetInterface;
-    FormatRegistry* GetFormatRegistry() override { return m_registry; }
-
-private:
-    FormatRegistry* m_registry;
-};
-
 } // namespace
 
 TEST(UlvoPurgeBeforeOpen, EveryTranslatorClassIsResetOnceFromTheLast)
@@ -80,7 +59,7 @@ TEST(UlvoPurgeBeforeOpen, EveryTranslatorClassIsResetOnceFromTheLast)
     ip->ResetScene();
     ITrackViewNode* node = CreateITrackViewNode(TRUE);
     ip->GetTrackViewRootNode()->AddNode(node, "Carrow", kLinkTableClassId);
-    node->AddController(new SceneLinkTable(&registry), "Carrow_LinkTable", kLinkTableClassId);
+    node->AddController(new RegistryLinkTable(&registry), "Carrow_LinkTable", kLinkTableClassId);
 
     g_events.clear();
     auto db = openText("purge-translators.dxf", drawing("", "", ""));

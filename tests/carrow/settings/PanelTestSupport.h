@@ -6,7 +6,7 @@
 
 #include "host/ClassDesc.h"
 #include "host/ClassDirectory.h"
-#include "host/Control.h"
+#include "RegistryLinkTable.h"
 #include "host/TrackView.h"
 #include "link/FormatFactory.h"
 #include "link/FormatRegistry.h"
@@ -39,27 +39,6 @@ public:
     const char* Category() override { return ""; }
 };
 
-class TestLinkTable : public Control, public IOrloLinkTable {
-public:
-    explicit TestLinkTable(FormatRegistry* registry) : m_registry(registry) {}
-    Class_ID ClassID() override { return kLinkTableClassId; }
-    SClass_ID SuperClassID() override { return CTRL_MATRIX3_CLASS_ID; }
-    using Control::SetValue;
-    void GetValue(TimeValue, void*, Interval&, GetSetMethod) override {}
-    void SetValue(TimeValue, void*, int, GetSetMethod) override {}
-    void* GetInterface(ULONG id) override
-    {
-        if (id == kOrloLinkTableInterfaceId)
-            return static_cast<IOrloLinkTable*>(this);
-        return Control::GetInterface(id);
-    }
-    using Animatable::GetInterface;
-    FormatRegistry* GetFormatRegistry() override { return m_registry; }
-
-private:
-    FormatRegistry* m_registry;
-};
-
 class PanelTest : public SettingsTest {
 protected:
     void SetUp() override
@@ -72,7 +51,7 @@ protected:
         ip->ResetScene();
         ITrackViewNode* node = CreateITrackViewNode(TRUE);
         ip->GetTrackViewRootNode()->AddNode(node, "Carrow", kLinkTableClassId);
-        node->AddController(new TestLinkTable(&m_registry), "Carrow_LinkTable", kLinkTableClassId);
+        node->AddController(new RegistryLinkTable(&m_registry), "Carrow_LinkTable", kLinkTableClassId);
     }
     void TearDown() override
     {

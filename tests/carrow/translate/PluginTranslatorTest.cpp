@@ -5,7 +5,7 @@
 #include "grouping/GenericPackets.h"
 #include "host/ClassDesc.h"
 #include "host/ClassDirectory.h"
-#include "host/Control.h"
+#include "RegistryLinkTable.h"
 #include "host/Interface.h"
 #include "host/TrackView.h"
 #include "link/FormatRegistry.h"
@@ -58,27 +58,6 @@ private:
     bool m_accepts;
 };
 
-class TableWithRegistry : public Control, public IOrloLinkTable {
-public:
-    explicit TableWithRegistry(FormatRegistry* registry) : m_registry(registry) {}
-    Class_ID ClassID() override { return kLinkTableClassId; }
-    SClass_ID SuperClassID() override { return CTRL_MATRIX3_CLASS_ID; }
-    using Control::SetValue;
-    void GetValue(TimeValue, void*, Interval&, GetSetMethod) override {}
-    void SetValue(TimeValue, void*, int, GetSetMethod) override {}
-    void* GetInterface(ULONG id) override
-    {
-        if (id == kOrloLinkTableInterfaceId)
-            return static_cast<IOrloLinkTable*>(this);
-        return Control::GetInterface(id);
-    }
-    using Animatable::GetInterface;
-    FormatRegistry* GetFormatRegistry() override { return m_registry; }
-
-private:
-    FormatRegistry* m_registry;
-};
-
 class TestAdapter : public DwgObjAdapter {
 public:
     bool IsSameDrawing() override { return true; }
@@ -98,7 +77,7 @@ protected:
         ip->ResetScene();
         ITrackViewNode* node = CreateITrackViewNode(TRUE);
         ip->GetTrackViewRootNode()->AddNode(node, "Carrow", kLinkTableClassId);
-        node->AddController(new TableWithRegistry(&m_registry), "Carrow_LinkTable", kLinkTableClassId);
+        node->AddController(new RegistryLinkTable(&m_registry), "Carrow_LinkTable", kLinkTableClassId);
     }
     void TearDown() override
     {
