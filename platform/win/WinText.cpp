@@ -391,12 +391,12 @@ void Format(Sink<CharT>& out, const CharT* f, va_list args)
                 }
             }
         };
-        std::string spec = "%" + flags;
+        std::string directive = "%" + flags;
         if (width >= 0) {
-            spec += std::to_string(width);
+            directive += std::to_string(width);
         }
         if (precision >= 0) {
-            spec += "." + std::to_string(precision);
+            directive += "." + std::to_string(precision);
         }
         auto printNumber = [&](const std::string& full, auto value) {
             const int n = std::snprintf(nullptr, 0, full.c_str(), value);
@@ -420,9 +420,9 @@ void Format(Sink<CharT>& out, const CharT* f, va_list args)
             const std::string c(1, static_cast<char>(conv));
             if (size == Size::Int64 || size == Size::Pointer) {
                 if (isSigned) {
-                    printNumber(spec + "ll" + c, static_cast<long long>(va_arg(args, long long)));
+                    printNumber(directive + "ll" + c, static_cast<long long>(va_arg(args, long long)));
                 } else {
-                    printNumber(spec + "ll" + c, static_cast<unsigned long long>(va_arg(args, unsigned long long)));
+                    printNumber(directive + "ll" + c, static_cast<unsigned long long>(va_arg(args, unsigned long long)));
                 }
             } else {
                 // int, short, char and Windows' 32-bit long all arrive as int.
@@ -431,12 +431,12 @@ void Format(Sink<CharT>& out, const CharT* f, va_list args)
                     const int v = size == Size::Short ? static_cast<short>(raw)
                                   : size == Size::Char ? static_cast<signed char>(raw)
                                                        : raw;
-                    printNumber(spec + c, v);
+                    printNumber(directive + c, v);
                 } else {
                     const unsigned v = size == Size::Short ? static_cast<unsigned short>(raw)
                                        : size == Size::Char ? static_cast<unsigned char>(raw)
                                                             : static_cast<unsigned>(raw);
-                    printNumber(spec + c, v);
+                    printNumber(directive + c, v);
                 }
             }
             break;
@@ -452,9 +452,9 @@ void Format(Sink<CharT>& out, const CharT* f, va_list args)
             const std::string c(1, static_cast<char>(conv));
             if (size == Size::LongDouble) {
                 // The Windows runtime's long double is a double.
-                printNumber(spec + c, static_cast<double>(va_arg(args, long double)));
+                printNumber(directive + c, static_cast<double>(va_arg(args, long double)));
             } else {
-                printNumber(spec + c, va_arg(args, double));
+                printNumber(directive + c, va_arg(args, double));
             }
             break;
         }

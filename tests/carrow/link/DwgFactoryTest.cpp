@@ -107,10 +107,10 @@ TEST_F(DwgFactoryTest, DescribesTheDrawingFormat)
     FormatRegistry r;
     r.AddFormat(kDwgFactoryClassId);
     CStr description;
-    CStr spec;
-    r.GetFormat(0, description, spec);
+    CStr pattern;
+    r.GetFormat(0, description, pattern);
     EXPECT_EQ(description, CStr("Tavrel Drawings (*.dwg;*.dxf)"));
-    EXPECT_EQ(spec, CStr("*.dwg;*.dxf"));
+    EXPECT_EQ(pattern, CStr("*.dwg;*.dxf"));
     for (const char* path : {"A.DWG", "plans/site.dxf"}) {
         SCOPED_TRACE(path);
         FormatFactory* byFile = r.CreateFactoryByFile(path);

@@ -149,10 +149,10 @@ TEST_F(FormatRegistryTest, FactoriesByFileExtension)
     EXPECT_EQ(r.CreateFactoryByFormat(99), nullptr);
 
     CStr description = "keep";
-    CStr spec = "keep";
-    r.GetFormat(1, description, spec);
+    CStr pattern = "keep";
+    r.GetFormat(1, description, pattern);
     EXPECT_EQ(description, CStr("Test Drawings"));
-    EXPECT_EQ(spec, CStr("*.t"));
+    EXPECT_EQ(pattern, CStr("*.t"));
 }
 
 TEST_F(FormatRegistryTest, UnknownClassesAreUselessForGood)
@@ -169,8 +169,8 @@ TEST_F(FormatRegistryTest, UnknownClassesAreUselessForGood)
         EXPECT_EQ(r.CreateFactoryByIndex(c.index), nullptr);
     }
     CStr description = "keep";
-    CStr spec = "keep";
-    r.GetFormat(0, description, spec);
+    CStr pattern = "keep";
+    r.GetFormat(0, description, pattern);
     EXPECT_EQ(description, CStr("keep"));
 
     // The plug-in arrives later: the entry is not looked up again.
