@@ -3,8 +3,8 @@
 #pragma once
 
 #include "../link/NullDrawing.h"
+#include "../translate/FakeDrawing.h"
 #include "drawing/DrawingCallbacks.h"
-#include "drawing/DrawingDrawable.h"
 
 #include <vector>
 
@@ -16,41 +16,16 @@ struct FakeLayerRow {
     std::uint16_t colorIndex = 7;
 };
 
-class FakeLayerRecord : public DrawingLayerTableRecord {
-public:
-    explicit FakeLayerRecord(const FakeLayerRow& row) : m_row(row) {}
-    const char16_t* className() override { return u"LayerRecord"; }
-    bool isKindOf(const KvRxClass*) override { return false; }
-    bool isKindOf(const char16_t*) override { return false; }
-    bool worldDraw(DrawingContext*, DrawingTransfer*) override { return false; }
-    void assertReadEnabled() override {}
-    bool isAProxy() override { return false; }
-    void close() override { closed = true; }
-    DrawingResBuffer* xData(const char16_t*) override { return nullptr; }
-    DrawingObjectId extensionDictionary() override { return 0; }
-    std::uint64_t handle() override { return 0; }
-    std::uint64_t ownerHandle() override { return 0; }
-    const char16_t* originalClassName() override { return className(); }
-    DrawingDatabase* database() override { return nullptr; }
-    bool isDependent() override { return false; }
-    int getName(const char16_t*& name) override
-    {
-        name = m_row.name;
-        return 0;
-    }
-    int lineWeight() override { return 0; }
-    bool isOff() override { return m_row.off; }
-    bool isFrozen() override { return m_row.frozen; }
-    bool isLocked() override { return m_row.locked; }
-    std::uint16_t colorIndex() override { return m_row.colorIndex; }
-    DrawingObjectId materialId() override { return 0; }
-    DrawingObjectId objectId() override { return 0; }
-
-    bool closed = false;
-
-private:
-    FakeLayerRow m_row;
-};
+inline FakeLayerRecord MakeLayerRecord(const FakeLayerRow& row)
+{
+    FakeLayerRecord record;
+    record.name = row.name;
+    record.off = row.off;
+    record.frozen = row.frozen;
+    record.locked = row.locked;
+    record.color = row.colorIndex;
+    return record;
+}
 
 class FakeLayerDatabase : public NullDrawingDatabase {
 public:
@@ -64,7 +39,7 @@ public:
                     return false;
                 continue;
             }
-            FakeLayerRecord record(row);
+            FakeLayerRecord record = MakeLayerRecord(row);
             if (!callback.process(&record))
                 return false;
         }
