@@ -42,6 +42,11 @@ public:
     // new one is appended, not excluded. Either is marked as seen. Answers
     // the display index.
     int InsertOrUpdate(const char16_t* name, bool off, bool frozen, bool locked);
+    // The same for an 8-bit name, as the settings pages give them.
+    int AddLayer(const CStr& name, bool off, bool frozen, bool locked)
+    {
+        return InsertOrUpdate(name.ToWStr().data(), off, frozen, locked);
+    }
     bool FindIndex(const char16_t* name, int& index) const;
     // Re-reads the drawing's layers: known layers keep their marks, new ones
     // are appended, layers the drawing no longer has are forgotten. Without

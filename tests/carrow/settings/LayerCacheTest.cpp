@@ -9,11 +9,11 @@ namespace {
 TEST(LayerCacheTest, MarksAndStates)
 {
     LayerCache layers;
-    EXPECT_EQ(layers.InsertOrUpdate(u"0", false, false, false), 0);
-    EXPECT_EQ(layers.InsertOrUpdate(u"Walls", true, true, true), 1);
+    EXPECT_EQ(layers.AddLayer("0", false, false, false), 0);
+    EXPECT_EQ(layers.AddLayer("Walls", true, true, true), 1);
     layers.SetExcluded(1, 1);
     // A known layer keeps its mark when its states change.
-    EXPECT_EQ(layers.InsertOrUpdate(u"Walls", false, true, false), 1);
+    EXPECT_EQ(layers.AddLayer("Walls", false, true, false), 1);
     EXPECT_TRUE(layers.IsExcluded(1));
     EXPECT_FALSE(layers.IsOff(1));
     EXPECT_TRUE(layers.IsFrozen(1));
@@ -41,7 +41,7 @@ TEST(LayerCacheTest, MarksAndStates)
     EXPECT_FALSE(layers.IsFrozen(9));
 
     LayerCache copy;
-    copy.InsertOrUpdate(u"Old", false, false, false);
+    copy.AddLayer("Old", false, false, false);
     copy = layers;
     ASSERT_EQ(copy.Count(), 2);
     ASSERT_TRUE(copy.GetName(1, name));

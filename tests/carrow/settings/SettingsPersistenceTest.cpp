@@ -27,9 +27,9 @@ void ChangeSomeValues(DWGSettings& s)
     s.setBool(DWG_TranslateLights, true);
     s.setBool(DWG_TranslateMaterials, false);
     s.setFloat(DWG_Shape_Threshold, 0.5f);
-    s.GetLayers().InsertOrUpdate(u"Walls", false, false, false);
-    s.GetLayers().InsertOrUpdate(u"Doors", true, true, true);
-    s.GetLayers().InsertOrUpdate(u"Roof", false, false, false);
+    s.GetLayers().AddLayer("Walls", false, false, false);
+    s.GetLayers().AddLayer("Doors", true, true, true);
+    s.GetLayers().AddLayer("Roof", false, false, false);
     s.GetLayers().SetExcluded(0, 1);
     s.GetLayers().SetExcluded(2, -1);
 }

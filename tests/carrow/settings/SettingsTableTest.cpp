@@ -181,7 +181,7 @@ TEST_F(SettingsTableTest, CopiesKeepOrDropTheDrawingPart)
 {
     DWGSettings source;
     source.SetDrawingUnitIndex(5);
-    source.GetLayers().InsertOrUpdate(u"Walls", false, true, false);
+    source.GetLayers().AddLayer("Walls", false, true, false);
     source.GetLayers().SetExcluded(0, 1);
     source.setInt(DWG_LayerNameBasis, 2);
 

@@ -188,8 +188,8 @@ class FakeExclude : public IExcludeLayers, public ExcludeLayersContent {
 public:
     FakeExclude(DWORD frozen, bool* deleted) : m_frozen(frozen), m_deleted(deleted)
     {
-        m_layers.InsertOrUpdate(u"A", false, false, false);
-        m_layers.InsertOrUpdate(u"B", false, true, false);
+        m_layers.AddLayer("A", false, false, false);
+        m_layers.AddLayer("B", false, true, false);
         m_layers.SetExcluded(1, 1);
     }
     bool SelectLayers(ILinkableFile*, const CStr&) override { return false; }
@@ -238,7 +238,7 @@ TEST_F(UnitConversionTest, LayerExclusionHandedOver)
         }
     }
     DWGSettings s;
-    s.GetLayers().InsertOrUpdate(u"Kept", false, false, false);
+    s.GetLayers().AddLayer("Kept", false, false, false);
     s.AddInterfaceData(static_cast<IExcludeLayers*>(nullptr), nullptr);
     EXPECT_EQ(s.GetLayers().Count(), 1);
 }
