@@ -46,8 +46,6 @@ void SetMap(StdMat* mtl, DrawingMaterial* material, int slot, float amount)
         mtl->SetSubTexmap(slot, bitmap);
     }
     bitmap->SetMapName(file);
-    bitmap->SetUTile(static_cast<float>(material->mapperUTiling()));
-    bitmap->SetVTile(static_cast<float>(material->mapperVTiling()));
     mtl->EnableMap(slot, TRUE);
     mtl->SetTexmapAmt(slot, amount, 0);
 }

@@ -312,16 +312,45 @@ TEST_F(MaterialTableFixture, ChunksRoundTripWholeHandles)
     }
 }
 
-TEST_F(MaterialTableFixture, SaveAnswersTheFirstFailingRecord)
+// Fails the first write inside a chunk of one id and no later one.
+class FailFirstWrite : public FakeSave {
+public:
+    explicit FailFirstWrite(USHORT id) : m_id(id) {}
+    void BeginChunk(USHORT id) override
+    {
+        m_ids.push_back(id);
+        FakeSave::BeginChunk(id);
+    }
+    void EndChunk() override
+    {
+        if (!m_ids.empty())
+            m_ids.pop_back();
+        FakeSave::EndChunk();
+    }
+    IOResult Write(const void* buf, ULONG nbytes, ULONG* nwrit) override
+    {
+        if (!m_failed && !m_ids.empty() && m_ids.back() == m_id) {
+            m_failed = true;
+            return IO_ERROR;
+        }
+        return FakeSave::Write(buf, nbytes, nwrit);
+    }
+
+private:
+    USHORT m_id;
+    bool m_failed = false;
+    std::vector<USHORT> m_ids;
+};
+
+TEST_F(MaterialTableFixture, SaveAnswersAFailureInAnyRecord)
 {
     settings.setBool(DWG_ReplaceSceneMtlDefs, true);
     table->PrepareForUpdate(&settings);
     Update(0x1, "A");
     Update(0x2, "B");
     table->ConcludeUpdate(0);
-    // Every record's index write fails; the last record's status alone
-    // would hide a failure only in earlier ones, so all are checked.
-    FakeSave failing(QeMaterialTableImpl::kIndexChunk);
+    // Only the first record fails; the last one would report success.
+    FailFirstWrite failing(QeMaterialTableImpl::kIndexChunk);
     EXPECT_EQ(table->Save(&failing), IO_ERROR);
     FakeSave fine;
     EXPECT_EQ(table->Save(&fine), IO_OK);
