@@ -403,3 +403,32 @@ TEST_F(MaterialTableFixture, SeverAndDeletionEmptySlots)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MaterialTableFixture, RenamedMaterialReplacesItsSlotAndClonesCopyRecords)
+{
+    settings.setBool(DWG_ReplaceSceneMtlDefs, true);
+    table->PrepareForUpdate(&settings);
+    Update(0x1, "Old name");
+    table->ConcludeUpdate(0);
+    Mtl* before = table->GetMaterial(0);
+    table->PrepareForUpdate(&settings);
+    EXPECT_EQ(Update(0x1, "New name"), 1);
+    table->ConcludeUpdate(0);
+    ASSERT_NE(table->GetMaterial(0), nullptr);
+    EXPECT_NE(table->GetMaterial(0), before);
+    EXPECT_EQ(table->GetMaterial(0)->GetName(), "New name");
+    EXPECT_EQ(table->NumKeyInfos(), 1);
+
+    RemapDir remap;
+    auto* copy = dynamic_cast<QeMaterialTableImpl*>(table->Clone(remap));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->NumMaterials(), 1);
+    EXPECT_NE(copy->GetMaterial(0), table->GetMaterial(0));
+    EXPECT_EQ(copy->GetMaterial(0)->GetName(), "New name");
+    EXPECT_EQ(copy->Find(0x1, u"", 0), 0);
+    copy->DeleteMe();
+}
+
+}  // namespace
