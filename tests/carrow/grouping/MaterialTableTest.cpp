@@ -1,6 +1,7 @@
 #include "FakeLayers.h"
 #include "GroupingTestSupport.h"
 
+#include "grouping/DwgLayerTableImpl.h"
 #include "grouping/DwgPackets.h"
 #include "grouping/QeMaterialTableImpl.h"
 #include "grouping/SortKey.h"
@@ -429,6 +430,45 @@ TEST_F(MaterialTableFixture, RenamedMaterialReplacesItsSlotAndClonesCopyRecords)
     EXPECT_EQ(copy->GetMaterial(0)->GetName(), "New name");
     EXPECT_EQ(copy->Find(0x1, u"", 0), 0);
     copy->DeleteMe();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MaterialTableFixture, TablesSurviveASceneFile)
+{
+    ClassDirectory directory;
+    RegisterGroupingClasses(directory);
+    RegisterHostObjectClasses(directory);
+    directory.AddClass(QeMaterialTableImpl::CLASSDESC(), "carrow");
+    directory.AddClass(DwgLayerTableImpl::CLASSDESC(), "carrow");
+
+    settings.setBool(DWG_ReplaceSceneMtlDefs, true);
+    table->PrepareForUpdate(&settings);
+    const std::uint64_t big = (std::uint64_t{1} << 40) + 3;
+    Update(big, "Far");
+    Update(0x2, "Near");
+    table->ConcludeUpdate(0);
+    HostWithMaps host;
+    host.value = "c:\\maps;d:\\tex";
+    table->SetUpBitmapSearchPaths(&host);
+    auto* layers = new DwgLayerTableImpl();
+
+    std::vector<ReferenceTarget*> loaded = RoundTrip({table, layers}, directory);
+    ASSERT_EQ(loaded.size(), 2u);
+    auto* back = dynamic_cast<QeMaterialTableImpl*>(loaded[0]);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->NumMaterials(), 2);
+    ASSERT_NE(back->GetMaterial(0), nullptr);
+    EXPECT_EQ(back->GetMaterial(0)->GetName(), "Far");
+    EXPECT_EQ(back->GetMaterial(1)->GetName(), "Near");
+    EXPECT_EQ(back->Find(big, u"", 0), 0);
+    EXPECT_EQ(back->BitmapPaths().Count(), 2);
+    EXPECT_NE(dynamic_cast<DwgLayerTableImpl*>(loaded[1]), nullptr);
+    for (ReferenceTarget* t : loaded)
+        t->DeleteMe();
+    layers->DeleteMe();
 }
 
 }  // namespace
