@@ -472,3 +472,29 @@ TEST_F(MaterialTableFixture, TablesSurviveASceneFile)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MaterialTableFixture, MultiMaterialOfAnExternalReferenceIsFoundAgain)
+{
+    settings.setBool(DWG_ReplaceSceneMtlDefs, true);
+    table->PrepareForUpdate(&settings);
+    Update(0xA, "Plan|A");
+    Update(0xB, "Plan|B");
+    DwgMaterialMap::GetInst()->AppendMtlId(0xA);
+    DwgMaterialMap::GetInst()->AppendMtlId(0xB);
+    EXPECT_EQ(table->Find(0xA, u"Plan|", 0), 0);
+
+    INode* first = NewNode();
+    ASSERT_EQ(table->AssignMtl({0xA, 0xB}, u"Plan|", first, false), 1);
+    const int materials = table->NumMaterials();
+    // A reload assigns the same set under the same owner: the multi-material
+    // made before is found, none is added.
+    INode* second = NewNode();
+    ASSERT_EQ(table->AssignMtl({0xA, 0xB}, u"Plan|", second, false), 1);
+    EXPECT_EQ(second->GetMtl(), first->GetMtl());
+    EXPECT_EQ(table->NumMaterials(), materials);
+    table->ConcludeUpdate(0);
+}
+
+}  // namespace
