@@ -1,80 +1,177 @@
 #include "grouping/LayerCache.h"
 
+#include "drawing/DrawingCallbacks.h"
+#include "drawing/DrawingDatabase.h"
+#include "drawing/DrawingDrawable.h"
 #include "host/ILoad.h"
 #include "host/ISave.h"
-#include "host/WStr.h"
+#include "link/DebugTrace.h"
 
 #include <cstdint>
 
-const LayerCache::Layer* LayerCache::At(int index) const
+namespace {
+
+class LayerCacheCallback : public DrawingCallbackLayerRecord {
+public:
+    explicit LayerCacheCallback(LayerCache& cache) : m_cache(cache) {}
+    bool process(DrawingLayerTableRecord* record) override
+    {
+        const char16_t* name = nullptr;
+        if (record->getName(name) == 0 && name != nullptr)
+            m_cache.InsertOrUpdate(name, record->isOff(), record->isFrozen(), record->isLocked());
+        else
+            DebugTrace("LayerCache: a layer record without a name");
+        record->close();
+        return true;
+    }
+    bool error(int status) override
+    {
+        DebugTrace("LayerCache: layer record not read (%d)", status);
+        return true;
+    }
+
+private:
+    LayerCache& m_cache;
+};
+
+}  // namespace
+
+LayerCache& LayerCache::operator=(const LayerCache& other)
+{
+    if (this == &other)
+        return *this;
+    Clear();
+    for (const Entry* entry : other.m_order) {
+        auto copy = std::make_unique<Entry>(*entry);
+        m_order.push_back(copy.get());
+        m_entries.emplace(copy->name, std::move(copy));
+    }
+    m_seen = other.m_seen;
+    return *this;
+}
+
+const LayerCache::Entry* LayerCache::At(int index) const
 {
     if (index < 0 || index >= Count())
         return nullptr;
-    return &m_layers[static_cast<std::size_t>(index)];
+    return m_order[static_cast<std::size_t>(index)];
 }
 
-int LayerCache::IndexOf(const CStr& name) const
+LayerCache::Entry* LayerCache::At(int index)
 {
-    for (int i = 0; i < Count(); ++i) {
-        if (m_layers[static_cast<std::size_t>(i)].name == name)
-            return i;
-    }
-    return -1;
+    return const_cast<Entry*>(static_cast<const LayerCache*>(this)->At(index));
 }
 
 bool LayerCache::GetName(int index, CStr& name) const
 {
-    const Layer* layer = At(index);
-    if (layer == nullptr)
+    const Entry* entry = At(index);
+    if (entry == nullptr)
         return false;
-    name = layer->name;
+    name = entry->name.ToCStr();
     return true;
 }
 
 void LayerCache::SetExcluded(int index, int mode)
 {
-    if (At(index) == nullptr)
+    Entry* entry = At(index);
+    if (entry == nullptr)
         return;
-    Layer& layer = m_layers[static_cast<std::size_t>(index)];
-    layer.excluded = mode == -1 ? !layer.excluded : mode == 1;
+    entry->excluded = mode == -1 ? !entry->excluded : mode == 1;
 }
 
 bool LayerCache::IsOff(int index) const
 {
-    const Layer* layer = At(index);
-    return layer != nullptr && layer->off;
+    const Entry* entry = At(index);
+    return entry != nullptr && entry->off;
 }
 
 bool LayerCache::IsFrozen(int index) const
 {
-    const Layer* layer = At(index);
-    return layer != nullptr && layer->frozen;
+    const Entry* entry = At(index);
+    return entry != nullptr && entry->frozen;
 }
 
 bool LayerCache::IsLocked(int index) const
 {
-    const Layer* layer = At(index);
-    return layer != nullptr && layer->locked;
+    const Entry* entry = At(index);
+    return entry != nullptr && entry->locked;
 }
 
 bool LayerCache::IsExcluded(int index) const
 {
-    const Layer* layer = At(index);
-    return layer != nullptr && layer->excluded;
+    const Entry* entry = At(index);
+    return entry != nullptr && entry->excluded;
 }
 
-int LayerCache::AddLayer(const CStr& name, bool off, bool frozen, bool locked)
+bool LayerCache::IsLayerExcluded(const char16_t* name) const
 {
-    int index = IndexOf(name);
-    if (index < 0) {
-        m_layers.push_back(Layer{name, off, frozen, locked, false});
-        return Count() - 1;
+    const auto it = m_entries.find(WStr(name));
+    return it != m_entries.end() && it->second->excluded;
+}
+
+bool LayerCache::FindIndex(const char16_t* name, int& index) const
+{
+    const auto it = m_entries.find(WStr(name));
+    if (it == m_entries.end())
+        return false;
+    for (std::size_t i = 0; i < m_order.size(); ++i) {
+        if (m_order[i] == it->second.get()) {
+            index = static_cast<int>(i);
+            return true;
+        }
     }
-    Layer& layer = m_layers[static_cast<std::size_t>(index)];
-    layer.off = off;
-    layer.frozen = frozen;
-    layer.locked = locked;
-    return index;
+    return false;
+}
+
+int LayerCache::InsertOrUpdate(const char16_t* name, bool off, bool frozen, bool locked)
+{
+    int index = -1;
+    if (FindIndex(name, index)) {
+        Entry* entry = m_order[static_cast<std::size_t>(index)];
+        entry->off = off;
+        entry->frozen = frozen;
+        entry->locked = locked;
+        m_seen[static_cast<std::size_t>(index)] = true;
+        return index;
+    }
+    auto entry = std::make_unique<Entry>(Entry{WStr(name), off, frozen, locked, false});
+    m_order.push_back(entry.get());
+    m_seen.push_back(true);
+    m_entries.emplace(entry->name, std::move(entry));
+    return Count() - 1;
+}
+
+void LayerCache::Refresh(DrawingDatabase* database)
+{
+    if (database == nullptr) {
+        DebugTrace("LayerCache: refresh without a database");
+        return;
+    }
+    LayerCacheCallback callback(*this);
+    if (!database->traverseLayers(callback))
+        DebugTrace("LayerCache: the layer walk did not finish");
+    Purge();
+}
+
+void LayerCache::Purge()
+{
+    for (std::size_t i = m_order.size(); i-- > 0;) {
+        if (m_seen[i]) {
+            m_seen[i] = false;
+            continue;
+        }
+        const Entry* gone = m_order[i];
+        m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(i));
+        m_seen.erase(m_seen.begin() + static_cast<std::ptrdiff_t>(i));
+        m_entries.erase(gone->name);
+    }
+}
+
+void LayerCache::Clear()
+{
+    m_order.clear();
+    m_seen.clear();
+    m_entries.clear();
 }
 
 IOResult LayerCache::Save(ISave* isave) const
@@ -86,12 +183,11 @@ IOResult LayerCache::Save(ISave* isave) const
     isave->EndChunk();
     if (res != IO_OK)
         return res;
-    for (const Layer& layer : m_layers) {
-        if (!layer.excluded)
+    for (const Entry* entry : m_order) {
+        if (!entry->excluded)
             continue;
         isave->BeginChunk(kExcludedLayerChunk);
-        const WStr wide = layer.name.ToWStr();
-        res = isave->WriteWString(wide.data());
+        res = isave->WriteWString(entry->name.data());
         isave->EndChunk();
         if (res != IO_OK)
             return res;
@@ -103,13 +199,22 @@ IOResult LayerCache::Load(ILoad* iload)
 {
     while (iload->OpenChunk() == IO_OK) {
         if (iload->CurChunkID() == kExcludedLayerChunk) {
+            // The names were written as 16-bit strings, so they are read as
+            // such: an 8-bit read would cut every name at its first byte.
             char16_t* text = nullptr;
             const IOResult res = iload->ReadWStringChunk(&text);
             if (res != IO_OK)
                 return res;
-            const CStr name(text != nullptr ? text : u"");
-            const int index = AddLayer(name, false, false, false);
-            SetExcluded(index, 1);
+            const WStr name(text != nullptr ? text : u"");
+            int index = -1;
+            // A name met twice keeps one entry and one place; a second place
+            // would point at the same entry and show the layer twice.
+            if (!FindIndex(name.data(), index)) {
+                auto entry = std::make_unique<Entry>(Entry{name, false, false, false, true});
+                m_order.push_back(entry.get());
+                m_seen.push_back(false);
+                m_entries.emplace(entry->name, std::move(entry));
+            }
         }
         const IOResult res = iload->CloseChunk();
         if (res != IO_OK)
