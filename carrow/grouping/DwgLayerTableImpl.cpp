@@ -10,6 +10,7 @@
 #include "host/LayerManager.h"
 #include "host/SuperClassIds.h"
 #include "link/CarrowHold.h"
+#include "link/LinkTableRecord.h"
 #include "link/DebugTrace.h"
 #include "link/GetString.h"
 #include "settings/DWGSettings.h"
@@ -86,6 +87,11 @@ ReferenceTarget* DwgLayerTableImpl::Clone(RemapDir& remap)
 int DwgLayerTableImpl::Init(LinkTableRecord* record)
 {
     m_record = record;
+    if (record != nullptr) {
+        CStr path;
+        record->GetFileName(path);
+        SetFileName(WStr(path));
+    }
     return 1;
 }
 

@@ -54,7 +54,7 @@ public:
     // A new empty table: nothing is copied.
     ReferenceTarget* Clone(RemapDir& remap) override;
 
-    // Keeps the record; the file name comes through SetFileName.
+    // Keeps the record and takes the base name of its file as the file name.
     int Init(LinkTableRecord* record) override;
     void PrepareForUpdate(const LinkSettings* settings) override;
     void ConcludeUpdate(int reload) override;

@@ -5,6 +5,7 @@
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/LayerManager.h"
+#include "link/LinkTableRecord.h"
 #include "settings/DWGSettings.h"
 #include "translate/ColorIndexConversion.h"
 
@@ -55,6 +56,21 @@ TEST(LayerTableTest, DecoratedNames)
         EXPECT_EQ(Narrow(table.DecoratedName(c.layer, c.owner)), c.expected);
         table.ConcludeUpdate(0);
     }
+}
+
+// The file-name decoration takes the base name of the record's file.
+TEST(LayerTableTest, InitTakesTheRecordsFileName)
+{
+    LinkTableRecord* record = new LinkTableRecord();
+    record->SetFileName("c:\\work\\site.dwg");
+    DWGSettings settings;
+    settings.setInt(DWG_LayerNameBasis, 3);
+    DwgLayerTableImpl table;
+    EXPECT_EQ(table.Init(record), 1);
+    table.PrepareForUpdate(&settings);
+    EXPECT_EQ(Narrow(table.DecoratedName(u"Walls", u"")), "site|Walls");
+    table.ConcludeUpdate(0);
+    record->DeleteThis();
 }
 
 TEST(LayerTableTest, TraversalAndUpdate)
