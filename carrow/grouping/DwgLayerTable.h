@@ -11,6 +11,8 @@
 #include "host/ReferenceTarget.h"
 
 class DrawingLayerTableRecord;
+class DwgObjAdapter;
+class INode;
 class LinkSettings;
 class LinkTableRecord;
 
@@ -28,6 +30,14 @@ public:
     // name (empty for the host drawing). 1.
     virtual int Update(DrawingLayerTableRecord* layer, const char16_t* ownerName, int reload) = 0;
     virtual int NumLayers() = 0;
+    // 1 when the entity's layer is frozen. Layer "0" inside a block or an
+    // external reference's drawing never is: such entities take the layer
+    // of the reference that inserts them.
+    virtual int LayerIsFrozen(DwgObjAdapter* adapter, const char16_t* xrefName, bool inBlockDef, bool inXref) = 0;
+    virtual int AssignLayerUndecorated(const char16_t* layerName, const char16_t* ownerName, INode* node,
+                                       DWORD flags) = 0;
+    // 1 when the node was put on the scene layer of that name.
+    virtual int AssignLayer(const char16_t* name, INode* node, DWORD flags) = 0;
     // Does nothing.
     virtual void SeverLink(int) {}
 };

@@ -61,14 +61,10 @@ public:
     int LayerTableTraversalRequired() override;
     int Update(DrawingLayerTableRecord* layer, const char16_t* ownerName, int reload) override;
     int NumLayers() override { return static_cast<int>(m_layers.size()); }
-    // 1 when the entity's layer is frozen. Layer "0" inside a block or an
-    // external reference's drawing never is: such entities take the layer
-    // of the reference that inserts them.
-    virtual int LayerIsFrozen(DwgObjAdapter* adapter, const char16_t* xrefName, bool inBlockDef, bool inXref);
-    virtual int AssignLayerUndecorated(const char16_t* layerName, const char16_t* ownerName, INode* node,
-                                       DWORD flags);
-    // 1 when the node was put on the scene layer of that name.
-    virtual int AssignLayer(const char16_t* name, INode* node, DWORD flags);
+    int LayerIsFrozen(DwgObjAdapter* adapter, const char16_t* xrefName, bool inBlockDef, bool inXref) override;
+    int AssignLayerUndecorated(const char16_t* layerName, const char16_t* ownerName, INode* node,
+                               DWORD flags) override;
+    int AssignLayer(const char16_t* name, INode* node, DWORD flags) override;
 
     // The linked file's path; its base name decorates names in mode 3.
     void SetFileName(const WStr& path);

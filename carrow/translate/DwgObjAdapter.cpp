@@ -3,6 +3,7 @@
 #include "drawing/DrawingDrawable.h"
 #include "drawing/DrawingHost.h"
 #include "drawing/DrawingResBuffer.h"
+#include "grouping/DwgLayerTable.h"
 #include "grouping/DwgPackets.h"
 #include "grouping/GenericPackets.h"
 #include "grouping/LinkPropertyFilter.h"
@@ -228,12 +229,16 @@ bool DwgObjAdapter::IsImportable(DWGSettings* settings, DrawingContext* context,
     if (m_entity) {
         if (m_entity->isBlockReference() && !BlockReferenceIsImportable(settings, inXref, xrefName))
             return false;
-        // The layer table's answer (which never reports layer "0" of a block
-        // or an external reference frozen) is taken once the table is wired
-        // to the adapter; until then the entity's own layer decides.
-        (void)layerTable;
-        if (!settings->getBool(DWG_TranslateFrozenLayers) && m_layerFrozen)
-            return false;
+        // With a layer table its answer counts (it never reports layer "0"
+        // of a block or an external reference frozen); without one the
+        // cached state of the entity's own layer does.
+        if (!settings->getBool(DWG_TranslateFrozenLayers)) {
+            const bool frozen = layerTable != nullptr
+                                    ? layerTable->LayerIsFrozen(this, xrefName.data(), inBlockDef, inXref) != 0
+                                    : m_layerFrozen;
+            if (frozen)
+                return false;
+        }
         if (!plugin) {
             DrawingCurve* curve = m_entity->asCurve();
             if (curve && curve->isClosed())

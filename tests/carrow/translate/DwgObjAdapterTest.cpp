@@ -2,6 +2,7 @@
 
 #include "FakeDrawing.h"
 
+#include "grouping/DwgLayerTable.h"
 #include "grouping/DwgPackets.h"
 #include "grouping/GenericPackets.h"
 #include "host/Matrix3.h"
@@ -419,6 +420,58 @@ TEST(DwgObjAdapter, CloseStartsTheNextObjectFresh)
     EXPECT_EQ(adapter.WireframeColor(), 0x808080u);
     EXPECT_EQ(adapter.GetHandle(), 0u);
     EXPECT_TRUE(adapter.TypedName().isNull());
+}
+
+// The record's layer table, when there is one, decides about frozen layers:
+// it knows that layer "0" inside a block takes the inserting reference's.
+TEST(DwgObjAdapter, LayerTableDecidesAboutFrozenLayers)
+{
+    class AnsweringLayerTable : public DwgLayerTable {
+    public:
+        explicit AnsweringLayerTable(int frozen) : m_frozen(frozen) {}
+        int Init(LinkTableRecord*) override { return 1; }
+        void PrepareForUpdate(const LinkSettings*) override {}
+        void ConcludeUpdate(int) override {}
+        int LayerTableTraversalRequired() override { return 0; }
+        int Update(DrawingLayerTableRecord*, const char16_t*, int) override { return 1; }
+        int NumLayers() override { return 0; }
+        int LayerIsFrozen(DwgObjAdapter*, const char16_t*, bool inBlockDef, bool) override
+        {
+            asked = inBlockDef ? 2 : 1;
+            return m_frozen;
+        }
+        int AssignLayerUndecorated(const char16_t*, const char16_t*, INode*, DWORD) override { return 0; }
+        int AssignLayer(const char16_t*, INode*, DWORD) override { return 0; }
+        Class_ID ClassID() override { return kDwgLayerTableClassId; }
+        int asked = 0;
+
+    private:
+        int m_frozen;
+    };
+    struct Case {
+        const char* name;
+        bool layerFrozen;
+        int tableAnswer;
+        bool translateFrozen;
+        bool linked;
+        int asked;
+    } cases[] = {
+        {"table says frozen", false, 1, false, false, 2},
+        {"table says thawed over a frozen layer", true, 0, false, true, 2},
+        {"frozen layers translated: table not asked", true, 1, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DWGSettings settings;
+        settings.setBool(DWG_TranslateFrozenLayers, c.translateFrozen);
+        FakeEntity line;
+        line.layerRecord.frozen = c.layerFrozen;
+        AnsweringLayerTable table(c.tableAnswer);
+        TestAdapter adapter;
+        adapter.Init(&line, CStr(), nullptr);
+        EXPECT_EQ(adapter.IsImportable(&settings, nullptr, &table, false, WStr(), true, WStr(u"Door")), c.linked);
+        EXPECT_EQ(table.asked, c.asked);
+    }
 }
 
 TEST(DwgObjAdapter, ColoursOfAnEntity)
