@@ -220,6 +220,12 @@ private:
     void SetFlag(DWORD flag, bool on) { m_flags = on ? (m_flags | flag) : (m_flags & ~flag); }
     int ComponentOfObject(ReferenceTarget* obj);
     void ClearComponentMarks(int i);
+    // A component's transform (wrapper value with its scale applied, or the
+    // controller's value at time 0) and setting it.
+    Matrix3 ComponentValue(int i);
+    void SetComponentValue(int i, const Matrix3& tm);
+    // Places the nodes of component i and converts its object (node work).
+    void PlaceComponentNodes(int i, ILinkTarget* target, bool reload);
     // Handles collected nodes by the sever rule.
     static void HandleSeveredNodes(Interface* ip, const INodeTab& nodes, DWORD flags);
 
