@@ -200,3 +200,16 @@ TEST_F(LinkCompositeFrameTest, SecondConversionInOnePassComposesTheStoredFrame)
     EXPECT_TRUE(box.Center().Equals(scene.c->GetStoredBox().Center(), 1e-6f));
     EXPECT_TRUE(box.Max().Equals(Point3(1, 1, 0), 1e-6f));
 }
+
+TEST_F(LinkCompositeFrameTest, OlderReleaseNodeIsMovedOnceIntoTheCurrentScheme)
+{
+    Scene scene({SplineLeaf({{0, 0, 0}, {2, 2, 0}}, {0, 0, 1})}, 0);
+    SortKey::SetIsLinkNode(scene.node, true);
+    ASSERT_TRUE(SortKey::IsQ7Node(scene.node));
+    const std::vector<Point3> before = WorldPoints(scene.c, scene.node);
+    scene.top->NodeWork(false);
+    EXPECT_TRUE(SortKey::IsLinkNode(scene.node));
+    EXPECT_FALSE(SortKey::IsQ7Node(scene.node));
+    EXPECT_TRUE(NodeValue(scene.node).GetTrans().Equals(Point3(1, 1, 0), 1e-6f));
+    ExpectSamePoints(WorldPoints(scene.c, scene.node), before);
+}
