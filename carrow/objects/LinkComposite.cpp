@@ -687,33 +687,6 @@ bool LinkComposite::AppendUniqueId(const CStr& id)
     return true;
 }
 
-bool LinkComposite::ConvertToLocalSpace(Matrix3& tm, Box3& box, Point3& dir, bool, bool)
-{
-    // The frame lies at the centre of the components' box, or stays the
-    // identity for a composite that keeps world space.
-    const bool first = m_firstConversion;
-    tm.IdentityMatrix();
-    box.Init();
-    GetLocalBoundBox(0, nullptr, nullptr, box);
-    dir = Point3(0.0f, 0.0f, 1.0f);
-    if (!KeepWorldSpace() && !box.IsEmpty())
-        tm.SetTrans(box.Center());
-    m_firstConversion = false;
-    m_convertedThisPass = true;
-    return !first;
-}
-
-void LinkComposite::NodeWork(bool reload)
-{
-    for (int i = 0; i < NumComponents(); ++i) {
-        if (!IsValidIndex(i) || Bit(m_nodeWorkDone, i) || !InScope(i))
-            continue;
-        SetBit(m_nodeWorkDone, i, true);
-        if (ILinkTarget* target = GetBaseLinkTarget(GetComponentObject(i)))
-            target->NodeWork(reload);
-    }
-    m_nodeWorkDone.ClearAll();
-}
 
 
 // TODO: an entity's operand is made and updated through its key

@@ -17,6 +17,9 @@
 #include "host/SimpleComposite.h"
 #include "host/WStr.h"
 
+#include <cstdint>
+
+class ClassDesc;
 class SortKey;
 
 inline const Class_ID LINK_COMPOSITE_CLASS_ID(0x608b1c8f, 0x2f0b0d2d);
@@ -150,6 +153,32 @@ public:
                                RefMessage message) override;
     BOOL PolygonCount(TimeValue t, int& numFaces, int& numVerts) override;
 
+    ReferenceTarget* Clone(RemapDir& remap) override;
+    IOResult Save(ISave* isave) override;
+    IOResult Load(ILoad* iload) override;
+
+    // The local frame (identity, direction (0,0,1), empty box for a new
+    // composite).
+    const Matrix3& GetStoredFrame() const { return m_storedFrame; }
+    const Point3& GetStoredDirection() const { return m_storedDir; }
+    const Box3& GetStoredBox() const { return m_storedBox; }
+    bool FirstConversionPending() const { return m_firstConversion; }
+
+    // Scene-file chunks.
+    static constexpr USHORT kOldNodeRefsChunk = 30000;
+    static constexpr USHORT kOldNodeCountChunk = 30005;
+    static constexpr USHORT kBaseChunk = 30010;
+    static constexpr USHORT kNewDataChunk = 30015;
+    static constexpr USHORT kVersionChunk = 30020;
+    static constexpr USHORT kHasLocalChunk = 30030;
+    static constexpr USHORT kAttachedChunk = 30035;
+    static constexpr USHORT kOldKeepWorldChunk = 30040;
+    static constexpr USHORT kOldTableObjectChunk = 30045;
+    static constexpr USHORT kIdsChunk = 30050;
+    static constexpr USHORT kIdChunk = 30051;
+    static constexpr USHORT kFlagsChunk = 30060;
+    static constexpr std::uint32_t kVersion = 3;
+
     int NumRefRows() override { return 3; }
     IRefArrayRow* RefRow(int row) override;
 
@@ -180,13 +209,23 @@ protected:
     void EnlargeAndInitializeArrays(int newCount) override;
 
 private:
+    friend class WrapLeafsPostLoadCallback;
     static bool Bit(const BitArray& bits, int i) { return i >= 0 && i < bits.GetSize() && bits[i]; }
     void SetBit(BitArray& bits, int i, bool on);
     // Grows every mark array to cover index i.
     void GrowArrays(int i);
+    // Grows each mark array on its own to cover `count` components (loaded
+    // arrays may differ in size).
+    void CoverComponents(int count);
     void SetFlag(DWORD flag, bool on) { m_flags = on ? (m_flags | flag) : (m_flags & ~flag); }
     int ComponentOfObject(ReferenceTarget* obj);
     void ClearComponentMarks(int i);
+    // A component's transform (wrapper value with its scale applied, or the
+    // controller's value at time 0) and setting it.
+    Matrix3 ComponentValue(int i);
+    void SetComponentValue(int i, const Matrix3& tm);
+    // Places the nodes of component i and converts its object (node work).
+    void PlaceComponentNodes(int i, ILinkTarget* target, bool reload);
     // Handles collected nodes by the sever rule.
     static void HandleSeveredNodes(Interface* ip, const INodeTab& nodes, DWORD flags);
 
@@ -203,4 +242,12 @@ private:
     // The local frame of a first conversion is pending until then.
     bool m_firstConversion = true;
     bool m_convertedThisPass = false;
+    Matrix3 m_storedFrame{true};
+    Point3 m_storedDir{0.0f, 0.0f, 1.0f};
+    Box3 m_storedBox;
 };
+
+// The composite's class descriptors, one per super class under which the
+// host may meet it (geometry, shape): its super class follows its contents.
+ClassDesc* GetGeomLinkCompositeClassDesc();
+ClassDesc* GetShapeLinkCompositeClassDesc();

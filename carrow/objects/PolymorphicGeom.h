@@ -62,6 +62,8 @@ public:
     const Point3& GetDirection() const { return m_direction; }
     DWORD GetFlags() const { return m_flags; }
     void SetNeverUnifyNormals(bool on);
+    // Old scenes hand the owner over to the leaf that wraps the object.
+    friend class WrapLeafsPostLoadCallback;
     // The node that owns the object, kept only while it is still one of the
     // object's dependents (null otherwise).
     INode* GetOwner();
