@@ -10,6 +10,7 @@
 #include "grouping/SortKey.h"
 
 #include "host/ClassDirectory.h"
+#include "host/DerivedObject.h"
 #include "host/HostObjectClasses.h"
 #include "host/INode.h"
 #include "host/SceneFile.h"
@@ -161,6 +162,7 @@ TEST_F(LinkCompositeFileTest, OlderReleasesLoadWithDefaults)
         bool hasLocal;
         bool wrapped;  // the mesh-or-shape component now sits in a leaf
         DWORD flags;
+        bool modified = false;  // a derived object sits above the component
     } cases[] = {
         {"current, chunks reordered", 3u, {local, base, v}, false, false, false, 0},
         {"version 2 without local marks", 2u, {v, base}, true, true, false, 0},
@@ -168,6 +170,7 @@ TEST_F(LinkCompositeFileTest, OlderReleasesLoadWithDefaults)
         {"version 1 wraps its components", 1u, {v, base, keep, table}, true, false, true,
          LinkComposite::kKeepWorldSpace | LinkComposite::kTableObject},
         {"no version counts as oldest", std::nullopt, {base, 31000}, true, false, true, 0},
+        {"version 1 under modifiers", 1u, {v, base}, true, false, true, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,7 +178,10 @@ TEST_F(LinkCompositeFileTest, OlderReleasesLoadWithDefaults)
         old->version = c.version;
         old->order = c.order;
         old->extra = {FlatChunk{local, noneBytes}, ChunkOf(keep, on), ChunkOf(table, on), ChunkOf(31000, on)};
-        old->AppendComponent(MeshGeom(0.0f), u"g", true, IntKey(1), nullptr);
+        Object* component = MeshGeom(0.0f);
+        if (c.modified)
+            component = dynamic_cast<Object*>(CreateDerivedObject(component));
+        old->AppendComponent(component, u"g", true, IntKey(1), nullptr);
 
         SceneLoadResult loaded = RoundTrip(old);
         ASSERT_TRUE(loaded.ok) << loaded.error;
@@ -186,6 +192,11 @@ TEST_F(LinkCompositeFileTest, OlderReleasesLoadWithDefaults)
         EXPECT_EQ(back->GetFlags(), c.flags);
         EXPECT_FALSE(back->FirstConversionPending());
         Object* obj = back->GetComponentObject(0);
+        if (c.modified) {
+            auto* derived = dynamic_cast<IDerivedObject*>(obj);
+            ASSERT_NE(derived, nullptr);
+            obj = derived->GetObjRef();
+        }
         if (c.wrapped) {
             auto* leaf = dynamic_cast<LinkLeaf*>(obj);
             ASSERT_NE(leaf, nullptr);
