@@ -767,7 +767,7 @@ KIND(KvDbPoint)
     return true;
 }
 
-KIND(KvDbTrace)
+template <class T> bool DxfReader::quadGroup(T* e, Cursor& c)
 {
     const DxfGroup& g = c.cur();
     if (g.code >= 10 && g.code <= 13)
@@ -777,31 +777,19 @@ KIND(KvDbTrace)
     return true;
 }
 
-POST(KvDbTrace)
+// The corners are stored in the entity's plane; the library keeps them in
+// world coordinates.
+template <class T> void DxfReader::placeQuad(T* e)
 {
     KvGeMatrix3d m = KvGeMatrix3d::planeToWorld(e->m_normal);
     for (auto& p : e->m_corners)
         p = m.transformPoint(p);
-    return true;
 }
 
-KIND(KvDbSolid)
-{
-    const DxfGroup& g = c.cur();
-    if (g.code >= 10 && g.code <= 13)
-        return readPoint(c, e->m_corners[g.code - 10]);
-    if (g.code == 39) return real(g, e->m_thickness);
-    if (g.code == 210) return readPoint(c, e->m_normal);
-    return true;
-}
-
-POST(KvDbSolid)
-{
-    KvGeMatrix3d m = KvGeMatrix3d::planeToWorld(e->m_normal);
-    for (auto& p : e->m_corners)
-        p = m.transformPoint(p);
-    return true;
-}
+KIND(KvDbTrace) { return quadGroup(e, c); }
+POST(KvDbTrace) { placeQuad(e); return true; }
+KIND(KvDbSolid) { return quadGroup(e, c); }
+POST(KvDbSolid) { placeQuad(e); return true; }
 
 KIND(KvDbFace)
 {

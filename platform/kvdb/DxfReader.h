@@ -126,6 +126,9 @@ private:
     template <class T> bool fillObject(T* obj, bool entity);
     template <class T> bool kindGroup(T* obj, Cursor& c, std::string_view subclass);
     template <class T> bool readPoint(Cursor& c, T& point);
+    // Traces and solids: four corners in the entity's plane.
+    template <class T> bool quadGroup(T* obj, Cursor& c);
+    template <class T> static void placeQuad(T* obj);
     template <class T> bool post(T* obj);
     template <class T> bool buildEntity(std::unique_ptr<KvDbEntity>& out);
     bool modelerSpec(KvDbModelerEntity* e, Cursor& c, std::string_view subclass);
