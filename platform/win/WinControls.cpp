@@ -527,6 +527,23 @@ std::size_t SortedPosition(const std::vector<Item>& items, const std::string& te
     return i;
 }
 
+// An item's text copied out as list and combo boxes do; a box without
+// strings hands out the item data instead.
+LRESULT CopyItemText(const Item& it, bool strings, LPARAM out)
+{
+    if (!strings) {
+        std::memcpy(reinterpret_cast<void*>(out), &it.data, sizeof(it.data));
+        return sizeof(it.data);
+    }
+    std::memcpy(reinterpret_cast<char*>(out), it.text.c_str(), it.text.size() + 1);
+    return static_cast<LRESULT>(it.text.size());
+}
+
+LRESULT ItemTextLength(const Item& it, bool strings)
+{
+    return strings ? static_cast<LRESULT>(it.text.size()) : static_cast<LRESULT>(sizeof(LPARAM));
+}
+
 LRESULT FindItem(const std::vector<Item>& items, WPARAM start, LPARAM l, bool exact, bool strings)
 {
     const std::size_t n = items.size();
@@ -693,21 +710,14 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (i < 0 || i >= count || lParam == 0) {
             return CB_ERR;
         }
-        const Item& it = items[static_cast<std::size_t>(i)];
-        if (!strings) {
-            std::memcpy(reinterpret_cast<void*>(lParam), &it.data, sizeof(it.data));
-            return sizeof(it.data);
-        }
-        std::memcpy(reinterpret_cast<char*>(lParam), it.text.c_str(), it.text.size() + 1);
-        return static_cast<LRESULT>(it.text.size());
+        return CopyItemText(items[static_cast<std::size_t>(i)], strings, lParam);
     }
     case CB_GETLBTEXTLEN: {
         const int i = IndexArg(wParam);
         if (i < 0 || i >= count) {
             return CB_ERR;
         }
-        return strings ? static_cast<LRESULT>(items[static_cast<std::size_t>(i)].text.size())
-                       : static_cast<LRESULT>(sizeof(LPARAM));
+        return ItemTextLength(items[static_cast<std::size_t>(i)], strings);
     }
     case CB_FINDSTRING:
     case CB_FINDSTRINGEXACT:
@@ -1152,21 +1162,14 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (i < 0 || i >= count || lParam == 0) {
             return LB_ERR;
         }
-        const Item& it = items[static_cast<std::size_t>(i)];
-        if (!strings) {
-            std::memcpy(reinterpret_cast<void*>(lParam), &it.data, sizeof(it.data));
-            return sizeof(it.data);
-        }
-        std::memcpy(reinterpret_cast<char*>(lParam), it.text.c_str(), it.text.size() + 1);
-        return static_cast<LRESULT>(it.text.size());
+        return CopyItemText(items[static_cast<std::size_t>(i)], strings, lParam);
     }
     case LB_GETTEXTLEN: {
         const int i = IndexArg(wParam);
         if (i < 0 || i >= count) {
             return LB_ERR;
         }
-        return strings ? static_cast<LRESULT>(items[static_cast<std::size_t>(i)].text.size())
-                       : static_cast<LRESULT>(sizeof(LPARAM));
+        return ItemTextLength(items[static_cast<std::size_t>(i)], strings);
     }
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
