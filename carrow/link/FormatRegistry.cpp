@@ -220,7 +220,7 @@ int FormatRegistry::CanImportType(int i, DbObjAdapter* adapter, LinkObjTranslato
     LinkObjTranslator* t = CreateTranslator(i);
     if (t == nullptr)
         return 0;
-    const int answer = t->CanTranslate(adapter);
+    const int answer = t->CanTranslate(adapter) ? 1 : 0;
     if (answer != 0) {
         out = t;
         return answer;

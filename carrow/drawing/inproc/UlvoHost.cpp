@@ -28,7 +28,7 @@ void PurgeBeforeOpen()
         return;
     for (int i = registry->NumTranslators() - 1; i >= 0; --i) {
         if (LinkObjTranslator* translator = registry->CreateTranslator(i)) {
-            translator->PrepareForNewDrawing();
+            translator->Reset();
             translator->DeleteMe();
         }
     }

@@ -22,7 +22,9 @@ std::vector<std::string> g_events;
 class ResettableTranslator : public LinkObjTranslator {
 public:
     explicit ResettableTranslator(std::string name) : m_name(std::move(name)) {}
-    void PrepareForNewDrawing() override { g_events.push_back(m_name + " reset"); }
+    void Reset() override { g_events.push_back(m_name + " reset"); }
+    int UpdateRezObject(SortKey*, ReferenceTarget*&, INode*&) override { return 0; }
+    int TranslationDataType() override { return -1; }
 
 private:
     std::string m_name;

@@ -53,11 +53,13 @@ class TestTranslator : public LinkObjTranslator {
 public:
     explicit TestTranslator(const TranslatorScript& script) : m_script(script) {}
     ~TestTranslator() override { g_events.push_back(m_script.name + " deleted"); }
-    int CanTranslate(DbObjAdapter*) override
+    bool CanTranslate(DbObjAdapter*) override
     {
         g_events.push_back(m_script.name + " asked");
-        return m_script.canTranslate;
+        return m_script.canTranslate != 0;
     }
+    int UpdateRezObject(SortKey*, ReferenceTarget*&, INode*&) override { return 0; }
+    int TranslationDataType() override { return -1; }
     int SupportsFormat(int code) override { return code == m_script.supportsFormat ? 1 : 0; }
     int CreatesThisType(ReferenceTarget*) override { return m_script.createsThisType; }
 
@@ -220,7 +222,7 @@ FormatRegistry* g_nestOnce = nullptr;
 class NestingTranslator : public TestTranslator {
 public:
     using TestTranslator::TestTranslator;
-    int CanTranslate(DbObjAdapter* adapter) override
+    bool CanTranslate(DbObjAdapter* adapter) override
     {
         if (FormatRegistry* r = g_nestOnce) {
             g_nestOnce = nullptr;

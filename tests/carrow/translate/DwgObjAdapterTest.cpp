@@ -676,6 +676,8 @@ int g_translatorsDeleted = 0;
 class CountedTranslator : public LinkObjTranslator {
 public:
     ~CountedTranslator() override { ++g_translatorsDeleted; }
+    int UpdateRezObject(SortKey*, ReferenceTarget*&, INode*&) override { return 0; }
+    int TranslationDataType() override { return -1; }
     RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
 };
 

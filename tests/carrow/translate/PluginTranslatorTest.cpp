@@ -30,11 +30,13 @@ std::vector<std::string> g_asked;
 class AcceptingTranslator : public LinkObjTranslator {
 public:
     AcceptingTranslator(std::string name, bool accepts) : m_name(std::move(name)), m_accepts(accepts) {}
-    int CanTranslate(DbObjAdapter*) override
+    bool CanTranslate(DbObjAdapter*) override
     {
         g_asked.push_back(m_name);
-        return m_accepts ? 1 : 0;
+        return m_accepts;
     }
+    int UpdateRezObject(SortKey*, ReferenceTarget*&, INode*&) override { return 0; }
+    int TranslationDataType() override { return -1; }
     RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
     std::string m_name;
 
