@@ -8,6 +8,8 @@
 #include "host/Notify.h"
 #include "host/SceneFile.h"
 #include "host/TrackView.h"
+#include "grouping/SortKey.h"
+#include "host/Object.h"
 #include "link/CarrowHold.h"
 #include "link/DynamicReloadLock.h"
 #include "link/FormatFactory.h"
@@ -59,7 +61,7 @@ public:
         m_name = Text(20671);
         return m_name.data();
     }
-    SClass_ID SuperClassID() override { return CTRL_MATRIX3_CLASS_ID; }
+    SClass_ID SuperClassID() override { return CTRL_FLOAT_CLASS_ID; }
     Class_ID ClassID() override { return kLinkTableClassId; }
     const char* Category() override
     {
@@ -636,6 +638,24 @@ bool LinkTable::ChangeFilename(int linkId, const char* file)
     NotifyListeners();
     carrowHold.Accept(GetString(20681));
     return true;
+}
+
+bool LinkTable::IsAnyLinked(INodeTab& nodes)
+{
+    if (NumLinks() < 1)
+        return false;
+    std::set<ReferenceTarget*> seen;
+    for (int i = 0; i < nodes.Count(); ++i) {
+        INode* node = nodes[i];
+        if (node == nullptr || !SortKey::IsLinkNode(node) || node->GetObjectRef() == nullptr)
+            continue;
+        Object* base = node->GetObjectRef()->FindBaseObject();
+        if (base == nullptr || !seen.insert(base).second)
+            continue;
+        if (IsLinkedObject(base))
+            return true;
+    }
+    return false;
 }
 
 bool LinkTable::SelectNodes(int linkId, bool clearSelection)

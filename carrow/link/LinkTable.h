@@ -42,7 +42,7 @@ public:
 
     // Host operations.
     void GetClassName(CStr& s) override { s = "LinkTable"; }
-    SClass_ID SuperClassID() override { return CTRL_MATRIX3_CLASS_ID; }
+    SClass_ID SuperClassID() override { return CTRL_FLOAT_CLASS_ID; }
     Class_ID ClassID() override { return kLinkTableClassId; }
     void DeleteThis() override;
     void* GetInterface(ULONG id) override;
@@ -77,6 +77,8 @@ public:
     void NotifyListeners() override;
     void EnumRecords(OrloRecordEnumProc* proc) override;
     bool SelectNodes(int linkId, bool clearSelection) override;
+    // Whether a link-marked node of the table has a linked base object.
+    bool IsAnyLinked(INodeTab& nodes) override;
     int AddFormat(const Class_ID& cid) { return m_registry.AddFormat(cid); }
 
     // 1 success, otherwise the failing step's answer (0, or 2 when the

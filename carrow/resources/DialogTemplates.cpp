@@ -47,9 +47,20 @@ constexpr CarrowDialogControl kProxyObjectsControls[] = {
     {kIdcProxyNo, K::PushButton, "No"},
 };
 
+// Asked before a link is bound: binding cannot be undone by reloading.
+constexpr CarrowDialogControl kBindConfirmationControls[] = {
+    {kIdcStatic, K::Static,
+     "You are about to break the link with the Tavrel drawing. You may want to save a linked "
+     "version of this scene before continuing.\n\nDo you want to proceed?"},
+    {kIdcProceedWithBind, K::PushButton, "Proceed with Bind"},
+    {kIdcCancel, K::PushButton, "Cancel"},
+};
+
 constexpr CarrowDialogTemplate kTemplates[] = {
     {kDlgResolveXref, "Resolve External Reference File", kResolveXrefControls,
      std::size(kResolveXrefControls)},
+    {kDlgBindConfirmation, "Carrow Bind Confirmation", kBindConfirmationControls,
+     std::size(kBindConfirmationControls)},
     {kDlgProxyObjects, "Proxy Objects Detected", kProxyObjectsControls,
      std::size(kProxyObjectsControls)},
 };

@@ -1,0 +1,98 @@
+#include "plugin/ClassList.h"
+
+#include "grouping/DwgLayerTableImpl.h"
+#include "grouping/DwgPackets.h"
+#include "grouping/GenericPackets.h"
+#include "grouping/LinkPropertyFilter.h"
+#include "grouping/QeMaterialTableImpl.h"
+#include "grouping/SortKey.h"
+#include "link/DwgFactory.h"
+#include "objects/LinkBlockInstance.h"
+#include "objects/LinkComposite.h"
+#include "objects/LinkLeaf.h"
+#include "objects/PolymorphicGeom.h"
+#include "plugin/CarrowActions.h"
+#include "plugin/PendingClassDescs.h"
+
+#include <iterator>
+
+namespace {
+
+using Getter = ClassDesc* (*)();
+
+template <PendingClass which>
+ClassDesc* Pending()
+{
+    return GetPendingClassDesc(which);
+}
+
+// The host stores a class's list position nowhere, but scene files of other
+// plug-ins' users were written while this order held, and the host's
+// creation lists show public classes in it: it never changes.
+constexpr Getter kClassList[] = {
+    Pending<PendingClass::DBManUI>,                      // 0
+    GetLinkTableDescWithActions,                         // 1
+    Pending<PendingClass::DwgTableRecord>,               // 2
+    Pending<PendingClass::QeObjectTable>,                // 3
+    Pending<PendingClass::LinkOriginPtHelper>,           // 4
+    SortKey::CLASSDESC,                                  // 5
+    Pending<PendingClass::QeObjectTableRecord>,          // 6
+    GetGeomLinkLeafClassDesc,                            // 7
+    GetShapeLinkLeafClassDesc,                           // 8
+    GetGeomLinkCompositeClassDesc,                       // 9
+    GetShapeLinkCompositeClassDesc,                      // 10
+    GetGeomPolymorphicGeomDesc,                          // 11
+    GetShapePolymorphicGeomDesc,                         // 12
+    Pending<PendingClass::DwgLayerFilter>,               // 13
+    Pending<PendingClass::DwgColorFilter>,               // 14
+    Pending<PendingClass::DwgHandleFilter>,              // 15
+    GetAlwaysEqualKeyClassDesc,                          // 16
+    Pending<PendingClass::DwgExtrusionFilter>,           // 17
+    Pending<PendingClass::DwgBlockDefFilter>,            // 18
+    GetNullKeyClassDesc,                                 // 19
+    Pending<PendingClass::DwgBlockInsFilter>,            // 20
+    Pending<PendingClass::DwgFilterList>,                // 21
+    GetDwgFactoryDesc,                                   // 22
+    GetIntPacketClassDesc,                               // 23
+    GetInt64PacketClassDesc,                             // 24
+    GetFloatPacketClassDesc,                             // 25
+    GetDoublePacketClassDesc,                            // 26
+    GetStringPacketClassDesc,                            // 27
+    GetPointPacketClassDesc,                             // 28
+    GetBoolPacketClassDesc,                              // 29
+    GetDwgLightPacketClassDesc,                          // 30
+    GetDwgCameraPacketClassDesc,                         // 31
+    GetDwgGridPacketClassDesc,                           // 32
+    Pending<PendingClass::DwgBlockInstanceFilter>,       // 33
+    GetGeomLinkBlockInstanceDesc,                        // 34
+    GetShapeLinkBlockInstanceDesc,                       // 35
+    Pending<PendingClass::DwgAlwaysEqualFilter>,         // 36
+    QeMaterialTableImpl::CLASSDESC,                      // 37
+    GetDwgTableEntryPacketClassDesc,                     // 38
+    Pending<PendingClass::DwgBlockInsAsNodeHierarchyFilter>,     // 39
+    GetDwgEntityPacketClassDesc,                                 // 40
+    Pending<PendingClass::DwgPluginTranslatorForwardingFilter>,  // 41
+    DwgLayerTableImpl::CLASSDESC,                                // 42
+    Pending<PendingClass::CarrowAsDwgImporter>,                  // 43
+    Pending<PendingClass::DwgEnhancedLayerFilter>,               // 44
+    GetDwgEnhLayerPacketClassDesc,                               // 45
+    Pending<PendingClass::DwgPointTrans>,                        // 46
+    GetDwgEnhColorPacketClassDesc,                               // 47
+    GetDwgExtrusionPacketClassDesc,                              // 48
+    Pending<PendingClass::DwgLayerSplitByMaterialFilter>,        // 49
+    GetDwgLayerMaterialPacketClassDesc,                          // 50
+    Pending<PendingClass::DwgMaterialFilter>,                    // 51
+    GetDwgMaterialPacketClassDesc,                               // 52
+    GetDwgSunPacketClassDesc,                                    // 53
+};
+
+static_assert(std::size(kClassList) == kCarrowNumClasses, "the host is told this many classes");
+
+} // namespace
+
+ClassDesc* CarrowClassDesc(int index)
+{
+    if (index < 0 || index >= kCarrowNumClasses)
+        return nullptr;
+    return kClassList[index]();
+}
