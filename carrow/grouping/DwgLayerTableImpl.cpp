@@ -38,7 +38,7 @@ public:
         m_name = text != nullptr ? text : "DwgLayerTable";
         return m_name.data();
     }
-    SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
+    SClass_ID SuperClassID() override { return REF_MAKER_CLASS_ID; }
     Class_ID ClassID() override { return kDwgLayerTableClassId; }
     const char* Category() override { return ""; }
     const char* InternalName() override { return "Carrow_DwgLayerTable"; }
@@ -68,7 +68,7 @@ ClassDesc* DwgLayerTableImpl::CLASSDESC()
 
 SClass_ID DwgLayerTableImpl::SuperClassID()
 {
-    return REF_TARGET_CLASS_ID;
+    return REF_MAKER_CLASS_ID;
 }
 
 void DwgLayerTableImpl::GetClassName(CStr& s)

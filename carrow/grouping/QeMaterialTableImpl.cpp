@@ -46,7 +46,7 @@ public:
         m_name = text != nullptr ? text : "QeMaterialTable";
         return m_name.data();
     }
-    SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
+    SClass_ID SuperClassID() override { return REF_MAKER_CLASS_ID; }
     Class_ID ClassID() override { return kQeMaterialTableClassId; }
     const char* Category() override { return ""; }
     const char* InternalName() override { return "Carrow_QeMaterialTable"; }
@@ -128,7 +128,7 @@ ClassDesc* QeMaterialTableImpl::CLASSDESC()
 
 SClass_ID QeMaterialTableImpl::SuperClassID()
 {
-    return REF_TARGET_CLASS_ID;
+    return REF_MAKER_CLASS_ID;
 }
 
 void QeMaterialTableImpl::GetClassName(CStr& s)

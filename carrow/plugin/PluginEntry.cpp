@@ -6,6 +6,7 @@
 #include "host/FunctionPublishing.h"
 #include "host/Interface.h"
 #include "host/Notify.h"
+#include "host/TrackView.h"
 #include "kvdb/RaskHost.h"
 #include "link/FormatRegistry.h"
 #include "link/GetLinkTable.h"
@@ -130,12 +131,28 @@ BOOL InitializeOnce()
     return TRUE;
 }
 
+// The track-view node that start-up hung the table in goes with the table:
+// left behind empty, it would keep a later start-up in this process from
+// hanging its new table there, and the scene could not find that table.
+void UnhangLinkTable()
+{
+    Interface* ip = GetCOREInterface();
+    ITrackViewNode* root = ip != nullptr ? ip->GetTrackViewRootNode() : nullptr;
+    if (root == nullptr)
+        return;
+    const int item = root->FindItem(kLinkTableClassId);
+    if (item >= 0)
+        root->RemoveItem(item);
+}
+
 void DeleteLinkTable()
 {
     if (g_linkTable != nullptr)
         UnRegisterNotification(LinkTable::OnSystemStartup, g_linkTable, NOTIFY_SYSTEM_STARTUP);
+    ForgetLinkTable();
     g_linkTable = nullptr;
     try {
+        UnhangLinkTable();
         LinkTable::DestroyInstance();
     } catch (...) {
         DebugPrint("*** Carrow caught an exception during ref tree teardown. ***\n");

@@ -13,6 +13,22 @@ bool IActionManager::RegisterActionTable(ActionTable* table)
     return true;
 }
 
+bool IActionManager::RemoveActionTable(ActionTableId id)
+{
+    std::unique_ptr<ActionTable> removed;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (auto it = m_tables.begin(); it != m_tables.end(); ++it) {
+            if ((*it)->GetId() == id) {
+                removed = std::move(*it);
+                m_tables.erase(it);
+                break;
+            }
+        }
+    }
+    return removed != nullptr;
+}
+
 int IActionManager::NumActionTables() const
 {
     std::lock_guard<std::mutex> guard(m_lock);

@@ -18,6 +18,8 @@ public:
     // Takes ownership. A null table or one whose id is taken is refused
     // (and deleted): false.
     bool RegisterActionTable(ActionTable* table);
+    // Deletes the table (its module is being unloaded); false when unknown.
+    bool RemoveActionTable(ActionTableId id);
     int NumActionTables() const;
     ActionTable* GetTable(int index) const;
     ActionTable* FindTable(ActionTableId id) const;

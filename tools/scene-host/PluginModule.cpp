@@ -1,5 +1,6 @@
 #include "scene-host/PluginModule.h"
 
+#include "host/ActionManager.h"
 #include "host/ClassDesc.h"
 #include "host/ClassDirectory.h"
 #include "host/Interface.h"
@@ -137,9 +138,35 @@ std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, ClassD
             const char* name = cd->ClassName();
             module->m_warnings.push_back("class " + std::to_string(i) + " (" + (name ? name : "") +
                                          ") is known already and was skipped");
+            continue;
         }
+        module->AddActionTables(cd, i);
     }
     return module;
+}
+
+void PluginModule::AddActionTables(ClassDesc* cd, int index)
+{
+    int count = 0;
+    try {
+        count = cd->NumActionTables();
+        for (int t = 0; t < count; ++t) {
+            ActionTable* table = cd->GetActionTable(t);
+            if (!table) {
+                m_warnings.push_back("class " + std::to_string(index) + " has no action table " + std::to_string(t));
+                continue;
+            }
+            const unsigned id = table->GetId();
+            if (!GetActionManager()->RegisterActionTable(table)) {
+                m_warnings.push_back("class " + std::to_string(index) + ": action table " + Hex(id) +
+                                     " is known already and was skipped");
+                continue;
+            }
+            m_actionTables.push_back(id);
+        }
+    } catch (...) {
+        m_warnings.push_back("class " + std::to_string(index) + " raised an exception handing out its action tables");
+    }
 }
 
 void PluginModule::Shutdown()
@@ -159,6 +186,10 @@ void PluginModule::Close()
 {
     if (!m_handle)
         return;
+    // The tables' code is the module's: they go before it does.
+    for (unsigned id : m_actionTables)
+        GetActionManager()->RemoveActionTable(id);
+    m_actionTables.clear();
     if (m_directory)
         m_directory->RemoveModuleClasses(m_moduleName.c_str());
     m_classes.clear();

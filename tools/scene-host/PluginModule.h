@@ -5,9 +5,13 @@
 // another plug-in version, answers an unusable class count or refuses to
 // initialise is unloaded again and reported; it is never used.
 //
+// The action tables that the registered descriptors report are handed to the
+// host's action manager, which runs them by table and action id.
+//
 // Unload order: LibShutdown (only after a successful initialisation), the
-// caller's scene and undo clean-up, then the module's classes leave the class
-// directory and the library is closed. Objects of the module's classes must
+// caller's scene and undo clean-up, then the module's action tables and
+// classes leave the action manager and the class directory and the library
+// is closed. Objects of the module's classes must
 // be gone before Close, their code goes with the library.
 #pragma once
 
@@ -55,6 +59,8 @@ private:
     using DllMainFn = int (*)(void*, unsigned, void*);
 
     PluginModule() = default;
+    // Hands the descriptor's action tables to the host's action manager.
+    void AddActionTables(ClassDesc* cd, int index);
 
     std::string m_path;
     std::string m_moduleName;
@@ -70,6 +76,7 @@ private:
     std::string m_description;
     unsigned m_version = 0;
     std::vector<ClassDesc*> m_classes;
+    std::vector<unsigned> m_actionTables;
     std::vector<std::string> m_warnings;
     bool m_attached = false;
     bool m_initialised = false;

@@ -5,6 +5,7 @@
 #include "scene-host/ScriptWords.h"
 #include "scene-host/UserAnswers.h"
 
+#include "host/ActionManager.h"
 #include "host/ClassDirectory.h"
 #include "host/FunctionPublishing.h"
 #include "host/Hold.h"
@@ -15,6 +16,7 @@
 #include "win/WinWindow.h"
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <strings.h>
@@ -346,6 +348,41 @@ bool ScriptRunner::RunCommand(const std::string& line, std::string& result, std:
                 m_afterLine();
         } while (std::chrono::steady_clock::now() < until);
         PumpMessages();
+        return true;
+    }
+    if (Is(verb, "classes")) {
+        if (args != 0)
+            return usage("classes");
+        // Modules' classes in the order they were handed out; the host's own
+        // classes have no module name.
+        ClassDirectory& directory = GetClassDirectory();
+        for (int i = 0; i < directory.Count(); ++i) {
+            const ClassEntry* entry = directory.EntryAt(i);
+            if (!entry || entry->ModuleName()[0] == '\0')
+                continue;
+            char line[256];
+            std::snprintf(line, sizeof line, "%s: %s super 0x%x id (0x%08x, 0x%08x)%s", entry->ModuleName(),
+                          entry->ClassName(), static_cast<unsigned>(entry->SuperClassID()),
+                          static_cast<unsigned>(entry->ClassID().PartA()),
+                          static_cast<unsigned>(entry->ClassID().PartB()), entry->IsPublic() ? " public" : "");
+            result += (result.empty() ? "" : "\n") + std::string(line);
+        }
+        return true;
+    }
+    if (Is(verb, "action")) {
+        int table = 0;
+        int id = 0;
+        if (args != 2 || !ParseInt(words[1].text, table) || !ParseInt(words[2].text, id))
+            return usage("action TABLE-ID ACTION-ID");
+        ActionTable* found = GetActionManager()->FindTable(static_cast<ActionTableId>(table));
+        ActionItem* item = found ? found->GetActionById(id) : nullptr;
+        if (!item) {
+            error = "no action " + words[2].text + " in table " + words[1].text;
+            return false;
+        }
+        const bool ran = GetActionManager()->ExecuteAction(static_cast<ActionTableId>(table), id);
+        result = item->GetMenuText() + (ran ? ": done" : ": refused");
+        result += item->IsChecked() ? " (checked)" : "";
         return true;
     }
     if (Is(verb, "echo")) {

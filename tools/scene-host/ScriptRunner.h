@@ -16,6 +16,9 @@
 //   print [text|json] [PATH]           the scene, to the output or a file
 //   obj PATH                           the scene as an OBJ file
 //   wait MS                            time for watch threads, messages pumped
+//   classes                            the modules' classes, in their order
+//   action TABLE ID                    runs an action item (ids in decimal
+//                                      or 0x hex)
 //   echo TEXT ...                      a line of text
 //
 // Each executed line is echoed ("> line"), its answer printed below it, and

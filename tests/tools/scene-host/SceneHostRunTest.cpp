@@ -407,3 +407,73 @@ TEST_F(SceneHostRun, HostFoldersAndTheDefaultLogLieUnderTheHome)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(ReadFile(Path("elsewhere/temp/scene-host.log")).find("TestModule: LibInitialize"), std::string::npos);
 }
+
+TEST_F(SceneHostRun, CarrowModuleHandsOutItsClassesInOrderAndShutsDownCleanly)
+{
+    HostRun run = RunScript("classes\n", {}, CARROW_MODULE);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("error"), std::string::npos) << run.err;
+    EXPECT_NE(ReadFile(Path("host.log")).find("(Carrow Manager Utility (Varnex)), 54 classes"), std::string::npos);
+    EXPECT_EQ(CountLines(run.out, "libcarrow.so: "), 54) << run.out;
+    const std::string expected[] = {
+        "libcarrow.so: Carrow Manager super 0x1020 id (0xa5ba7dc1, 0x8ba766d6) public",
+        "libcarrow.so: Carrow_LinkTable super 0x9003 id (0xa20bbe82, 0x070c763d)",
+        "libcarrow.so: DwgTableRecord super 0x100 id (0x2a080200, 0x496b6ca2)",
+    };
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        SCOPED_TRACE(line);
+        const size_t found = run.out.find(line + "\n", at);
+        ASSERT_NE(found, std::string::npos) << run.out;
+        at = found;
+    }
+    EXPECT_NE(run.out.find("libcarrow.so: CarrowAsDwgImporter super 0xa10 id (0x23db1807, 0x1ea041ec) public\n"
+                           "libcarrow.so: DwgEnhancedLayerFilter"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("libcarrow.so: DwgSunPacket super 0x100"), std::string::npos);
+}
+
+TEST_F(SceneHostRun, CarrowScriptingInterfaceAndManagerAction)
+{
+    const std::string script = "CarrowMgr.numLinks\n"
+                               "CarrowMgr.Reload 1\n"
+                               "CarrowMgr.Reload 1 showUI:true translateMaterials:false\n"
+                               "CarrowMgr.Detach 1\n"
+                               "CarrowMgr.Bind 0\n"
+                               "CarrowMgr.Attach \"site.dxf\" fileformat:#DXF\n"
+                               "CarrowMgr.AttachWithPreset \"site.dxf\" \"Preset.001\"\n"
+                               "CarrowMgr.IsAnyLinked #()\n"
+                               "CarrowMgr.ChangeFilename 1 \"other.dxf\"\n"
+                               "CarrowMgr.SelectNodes 1 clearCurrentSel:false\n"
+                               "action 0x2de5363d 106\n";
+    HostRun run = RunScript(script, {}, CARROW_MODULE);
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    struct Case {
+        const char* line;
+        const char* answer;
+    } cases[] = {
+        {"CarrowMgr.numLinks", "0"},
+        {"CarrowMgr.Reload 1", "false"},
+        {"CarrowMgr.Reload 1 showUI:true translateMaterials:false", "false"},
+        {"CarrowMgr.Detach 1", "false"},
+        {"CarrowMgr.Bind 0", "false"},
+        {"CarrowMgr.Attach \"site.dxf\" fileformat:#DXF", "false"},
+        {"CarrowMgr.AttachWithPreset \"site.dxf\" \"Preset.001\"", "false"},
+        {"CarrowMgr.IsAnyLinked #()", "false"},
+        {"CarrowMgr.ChangeFilename 1 \"other.dxf\"", "false"},
+        {"CarrowMgr.SelectNodes 1 clearCurrentSel:false", "false"},
+        {"action 0x2de5363d 106", "Carrow Manager...: done"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_NE(run.out.find("> " + std::string(c.line) + "\n" + c.answer + "\n"), std::string::npos) << run.out;
+    }
+}
+
+TEST_F(SceneHostRun, CarrowAttachThatCannotLinkFailsCleanly)
+{
+    HostRun run = Run({"attach", Path("missing.dxf"), "--save", Path("out.scene")}, CARROW_MODULE);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("was not attached"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Path("out.scene")));
+}
