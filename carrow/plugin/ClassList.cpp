@@ -26,9 +26,9 @@ ClassDesc* Pending()
     return GetPendingClassDesc(which);
 }
 
-// The host stores a class's list position nowhere, but scene files of other
-// plug-ins' users were written while this order held, and the host's
-// creation lists show public classes in it: it never changes.
+// The host asks by index and shows the public classes in this order; the
+// pairs at 7/8, 9/10, 11/12 and 34/35 are one class offered under the
+// geometric-object and the shape super class.
 constexpr Getter kClassList[] = {
     Pending<PendingClass::DBManUI>,                      // 0
     GetLinkTableDescWithActions,                         // 1

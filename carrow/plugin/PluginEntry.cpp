@@ -5,6 +5,7 @@
 #include "drawing/inproc/UlvoHost.h"
 #include "host/FunctionPublishing.h"
 #include "host/Interface.h"
+#include "host/LogSys.h"
 #include "host/Notify.h"
 #include "host/TrackView.h"
 #include "kvdb/RaskHost.h"
@@ -19,8 +20,6 @@
 #include "plugin/PluginResources.h"
 #include "translate/DwgMaterialMap.h"
 #include "win/WinLibrary.h"
-
-#include "host/LogSys.h"
 
 #include <cstdint>
 #include <string>
@@ -149,7 +148,6 @@ void DeleteLinkTable()
 {
     if (g_linkTable != nullptr)
         UnRegisterNotification(LinkTable::OnSystemStartup, g_linkTable, NOTIFY_SYSTEM_STARTUP);
-    ForgetLinkTable();
     g_linkTable = nullptr;
     try {
         UnhangLinkTable();

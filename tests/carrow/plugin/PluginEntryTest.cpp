@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -330,5 +331,15 @@ TEST_F(PluginEntry, EntryRoutineRegistersTheModulesTextsAndTemplates)
     // Other reasons change nothing.
     EXPECT_TRUE(DllMain(PluginTestModule(), DLL_THREAD_ATTACH, nullptr));
     EXPECT_EQ(CarrowModuleHandle(), nullptr);
+
+    // Each class's start-up hook runs at attach and its end at detach.
+    static std::vector<bool> hooks;
+    hooks.clear();
+    AddClass(kFirstClass, FakeComClass::CreateClassObject);
+    CarrowClassObjectTable()[0].objectMain = [](bool starting) { hooks.push_back(starting); };
+    EXPECT_TRUE(DllMain(PluginTestModule(), DLL_PROCESS_ATTACH, nullptr));
+    EXPECT_EQ(hooks, std::vector<bool>{true});
+    EXPECT_TRUE(DllMain(PluginTestModule(), DLL_PROCESS_DETACH, nullptr));
+    EXPECT_EQ(hooks, (std::vector<bool>{true, false}));
     EXPECT_TRUE(DllMain(PluginTestModule(), DLL_PROCESS_ATTACH, nullptr));
 }
