@@ -20,6 +20,8 @@
 #include "host/SuperClassIds.h"
 #include "link/FormatFactory.h"
 #include "link/LinkTableRecord.h"
+#include "link/NodeHelpers.h"
+#include "host/Control.h"
 #include "objects/ILinkTarget.h"
 #include "objects/LinkOriginPtHelper.h"
 #include "settings/DWGSettings.h"
@@ -915,6 +917,106 @@ TEST_F(ObjectTableTest, DeletedKeyOrRecordLeavesAHole)
     EXPECT_EQ(table->RecordAt(2), nullptr);
     table->ConcludeUpdate(0);
     EXPECT_EQ(table->TblEnd(), 3);
+}
+
+// A record that holds a camera-like node with a target node, as a light or
+// camera translator leaves it.
+class TargetedRecordTest : public ObjectTableTest {
+protected:
+    void SetUp() override
+    {
+        ObjectTableTest::SetUp();
+        Interface* ip = GetCOREInterface();
+        camera = CreateWrappedNode(new TestObject(false), "Camera");
+        target = ip->CreateObjectNode(new TestObject(false), "Camera.Target");
+        AttachChildNodeWrapped(ip, target, nullptr);
+        ip->BindToTarget(camera, target);
+        record = new QeObjectTableRecord(true);
+        record->Init(table);
+        keeper.ReplaceReference(0, record);
+        record->ReplaceReference(0, camera);
+    }
+    void TearDown() override
+    {
+        keeper.DeleteAllRefsFromMe();
+        ObjectTableTest::TearDown();
+    }
+    static bool Wrapped(INode* node)
+    {
+        Control* c = node != nullptr ? node->GetTMController() : nullptr;
+        return c != nullptr && c->GetInterface(I_WRAPPER_TM_CONTROL) != nullptr;
+    }
+
+    class Keeper : public ReferenceMaker {
+    public:
+        int NumRefs() override { return 1; }
+        RefTargetHandle GetReference(int) override { return held; }
+        void SetReference(int, RefTargetHandle r) override { held = r; }
+        RefTargetHandle held = nullptr;
+    } keeper;
+    INode* camera = nullptr;
+    INode* target = nullptr;
+    QeObjectTableRecord* record = nullptr;
+};
+
+TEST_F(TargetedRecordTest, BindGivesBothNodesTheirOwnControllers)
+{
+    ASSERT_TRUE(Wrapped(camera));
+    ASSERT_TRUE(Wrapped(target));
+    record->SeverLink(GetCOREInterface(), false);
+    EXPECT_FALSE(Wrapped(camera));
+    EXPECT_FALSE(Wrapped(target));
+    EXPECT_NE(GetCOREInterface()->GetINodeByName("Camera"), nullptr);
+}
+
+TEST_F(TargetedRecordTest, DetachDeletesTheNodeAndItsTarget)
+{
+    record->SeverLink(GetCOREInterface(), true);
+    EXPECT_EQ(GetCOREInterface()->GetINodeByName("Camera"), nullptr);
+    EXPECT_EQ(GetCOREInterface()->GetINodeByName("Camera.Target"), nullptr);
+    EXPECT_EQ(record->GetNode(), nullptr);
+}
+
+TEST_F(TargetedRecordTest, OnlyNodesOfThePassAreParentedAndTheTargetGoesAlong)
+{
+    INode* parent = GetCOREInterface()->CreateObjectNode(new TestObject(false), "Parent");
+    record->AssignParent(parent);
+    EXPECT_EQ(camera->GetParentNode(), GetCOREInterface()->GetRootNode()) << "no new-node flag";
+    record->SetFlag(kRecNewNode);
+    record->AssignParent(parent);
+    EXPECT_EQ(camera->GetParentNode(), parent);
+    EXPECT_EQ(target->GetParentNode(), parent);
+    INodeTab nodes;
+    record->GetNodes(nodes);
+    ASSERT_EQ(nodes.Count(), 1);
+    EXPECT_EQ(nodes[0], camera);
+}
+
+TEST_F(ObjectTableTest, LinkRecordMakesTheTableThroughItsDescriptor)
+{
+    GetClassDirectory().AddClass(GetQeObjectTableDesc(), "carrow");
+    auto* fresh = new TestOwner;
+    ASSERT_EQ(fresh->Init(), 1);
+    auto* made = dynamic_cast<QeObjectTableImpl*>(fresh->ObjectTable());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetOwner(), fresh);
+    CStr name;
+    made->GetClassName(name);
+    EXPECT_STREQ(name.data(), "QeObjectTable");
+    EXPECT_STREQ(GetQeObjectTableDesc()->ClassName(), "QeObjectTable");
+    EXPECT_STREQ(GetQeObjectTableRecordDesc()->ClassName(), "QeObjectTableRecord");
+    EXPECT_EQ(GetQeObjectTableDesc()->IsPublic(), 0);
+    fresh->DeleteMe();
+}
+
+TEST_F(ObjectTableTest, TranslatorWithoutSettingsIsNotAsked)
+{
+    owner->SetSettingsObject(nullptr);
+    settings = nullptr;
+    table->PrepareForUpdate(nullptr);
+    EXPECT_EQ(Update(1), 0);
+    EXPECT_EQ(g_tr.calls, 0);
+    table->ConcludeUpdate(0);
 }
 
 }  // namespace
