@@ -632,7 +632,7 @@ IOResult QeObjectTableImpl::LoadLegacyEntry(ILoad* iload)
             key->DeleteThis();
         if (record != nullptr)
             record->DeleteThis();
-        return res == IO_OK ? IO_OK : IO_ERROR;
+        return IO_ERROR;
     }
     const int index = m_list.Size() > 1 ? m_list.Size() : 1;
     PlaceEntry(index, key, record);

@@ -36,6 +36,9 @@ namespace {
 
 constexpr DWORD kNewNodeMark = A_PLUGIN3;
 
+// The flags of every link-target sever, in order (a detach frees the objects).
+std::vector<DWORD> g_severed;
+
 // A linked object (or, with link off, a plain one) that records the calls.
 class TestObject : public GeomObject, public ILinkTarget {
 public:
@@ -70,6 +73,7 @@ public:
     bool SeverLink(Interface*, DWORD flags, Object*&) override
     {
         severFlags = flags;
+        g_severed.push_back(flags);
         return true;
     }
     bool AppendUniqueId(const CStr&) override { return false; }
@@ -227,6 +231,7 @@ protected:
         RegisterHelperOnce();
         GetCOREInterface()->ResetScene();
         g_tr = TranslatorScript{};
+        g_severed.clear();
         owner = new TestOwner;
         settings = new DWGSettings;
         settings->setBool(AddOriginHelper, false);
@@ -690,11 +695,10 @@ TEST_F(ObjectTableTest, SeverDeletesOrKeepsAndLeavesBlockDefinitionsAlone)
         table->Update(&def, 0, false);
         table->ConcludeUpdate(0);
         ASSERT_NE(table->GetHelperNode(), nullptr);
-        TestObject* linked = LinkObjectOf(table->RecordAt(1));
         TestObject* block = LinkObjectOf(table->RecordAt(2));
         table->SeverLink(c.detach);
-        EXPECT_EQ(linked->severFlags, c.flags);
-        EXPECT_EQ(block->severFlags, 0u) << "block definition outside model space";
+        EXPECT_EQ(g_severed, std::vector<DWORD>{c.flags}) << "a block definition outside model space is left alone";
+        EXPECT_EQ(block->severFlags, 0u);
         EXPECT_EQ(GetCOREInterface()->GetINodeByName("Test item") != nullptr, c.nodesLeft);
         EXPECT_EQ(table->GetHelperNode() != nullptr, c.nodesLeft);
         TearDown();
