@@ -368,6 +368,15 @@ void QeObjectTableImpl::ConcludeUpdate(int reload)
                 --c;  // the child left the root's list
         }
     }
+    // Nodes parented above left the root before the walk. A mark left on
+    // them would outlive the pass, and the next conclusion would take such
+    // a node back from wherever the user has moved it in the meantime.
+    if (m_helper != nullptr) {
+        for (int c = 0; c < m_helper->NumberOfChildren(); ++c) {
+            if (INode* child = m_helper->GetChildNode(c))
+                child->ClearAFlag(kNewNodeMark);
+        }
+    }
 
     for (int i = TblStart(); i < TblEnd(); ++i) {
         QeObjectTableRecord* record = RecordAt(i);

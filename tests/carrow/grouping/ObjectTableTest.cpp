@@ -564,6 +564,7 @@ TEST_F(ObjectTableTest, ConclusionMakesTheHelperAndParentsNewNodes)
         INode* node = table->RecordAt(i)->GetNode();
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->GetParentNode(), helper);
+        EXPECT_FALSE(node->TestAFlag(kNewNodeMark)) << "no mark outlives the pass";
     }
     EXPECT_EQ(stray->GetParentNode(), helper) << "marked nodes of the pass join the helper";
     EXPECT_FALSE(stray->TestAFlag(kNewNodeMark));
@@ -577,13 +578,17 @@ TEST_F(ObjectTableTest, ConclusionMakesTheHelperAndParentsNewNodes)
         EXPECT_EQ(table->RecordAt(i)->GetFlags() & 0xFFFFu, 0u);
     EXPECT_EQ(table->GetPassSettings(), nullptr);
 
-    // A second pass keeps the helper it has.
+    // A second pass keeps the helper it has, and a node the user moved out
+    // from under it stays where the user put it.
+    INode* moved = table->RecordAt(2)->GetNode();
+    moved->Detach(0, 0);
     table->PrepareForUpdate(settings);
     Update(1);
     Update(2);
     Update(3);
     table->ConcludeUpdate(1);
     EXPECT_EQ(table->GetHelperNode(), helper);
+    EXPECT_EQ(moved->GetParentNode(), GetCOREInterface()->GetRootNode());
 }
 
 TEST_F(ObjectTableTest, WithoutHelperNewNodesStayUnderTheRootAndLoseTheirMark)
