@@ -1028,4 +1028,24 @@ TEST_F(ObjectTableTest, TranslatorWithoutSettingsIsNotAsked)
     table->ConcludeUpdate(0);
 }
 
+TEST_F(ObjectTableTest, DeletingALinkedObjectDeletesTheNodesItCollects)
+{
+    table->PrepareForUpdate(settings);
+    Update(1);
+    QeObjectTableRecord* record = table->RecordAt(1);
+    Interface* ip = GetCOREInterface();
+    TestObject* object = LinkObjectOf(record);
+    object->collected = {ip->CreateObjectNode(new TestObject(false), "Part A"), nullptr,
+                         ip->CreateObjectNode(new TestObject(false), "Part B")};
+    record->DeleteSceneObject(ip);
+    EXPECT_EQ(ip->GetINodeByName("Part A"), nullptr);
+    EXPECT_EQ(ip->GetINodeByName("Part B"), nullptr);
+    EXPECT_NE(ip->GetINodeByName("Test item"), nullptr) << "the collection stands for the record's node";
+
+    object->collected.clear();
+    record->DeleteSceneObject(ip);
+    EXPECT_EQ(ip->GetINodeByName("Test item"), nullptr);
+    EXPECT_EQ(record->GetNode(), nullptr);
+}
+
 }  // namespace
