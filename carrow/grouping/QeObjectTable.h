@@ -8,17 +8,20 @@
 // traversal; SeverLink(true) on detach, SeverLink(false) on bind. Entries run
 // from TblStart to TblEnd (end exclusive); an empty entry answers null.
 //
-// This header declares what the link records call; the grouping classes
-// supply the table itself.
+// This header declares what the link records call; QeObjectTableImpl is the
+// table itself (GetQeObjectTableDesc answers its class descriptor).
 
 #include "host/Class_ID.h"
 #include "host/ReferenceTarget.h"
 
+class CStr;
 class DbObjAdapter;
 class LinkSettings;
 class LinkTableRecord;
+class NameMaker;
 class QeObjectTableRecord;
 class SortKey;
+class WStr;
 
 inline constexpr Class_ID kQeObjectTableClassId(0x2b6844f8, 0x3a224104);
 
@@ -50,6 +53,14 @@ public:
     virtual void SeverLink(bool deleteObjects) = 0;
     virtual LinkTableRecord* GetOwner() = 0;
 
+    // Node names of a pass. An empty name becomes "Unnamed"; while a pass
+    // gives new nodes unique names (setting GiveNewNodesUniqueNames), a name
+    // with a letter in it gets a full stop (unless it ends with one) and the
+    // host's unique suffix; any other name stays as it is. The wide form
+    // works on an 8-bit copy.
+    static void MakeNameUnique(CStr& name);
+    static void MakeNameUnique(WStr& name);
+
     void EnumObjectTable(OrloObjectTableEnumProc* proc)
     {
         if (proc == nullptr)
@@ -60,4 +71,9 @@ public:
                 proc->proc(record, KeyAt(i));
         }
     }
+
+protected:
+    // The process-wide unique-name maker of the running pass (null outside
+    // a pass that gives unique names); the table takes ownership.
+    static void SetUniqueNameMaker(NameMaker* maker);
 };
