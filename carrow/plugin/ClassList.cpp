@@ -5,6 +5,8 @@
 #include "grouping/GenericPackets.h"
 #include "grouping/LinkPropertyFilter.h"
 #include "grouping/QeMaterialTableImpl.h"
+#include "grouping/QeObjectTableImpl.h"
+#include "grouping/QeObjectTableRecord.h"
 #include "grouping/SortKey.h"
 #include "link/DwgFactory.h"
 #include "objects/LinkBlockInstance.h"
@@ -33,10 +35,10 @@ constexpr Getter kClassList[] = {
     Pending<PendingClass::DBManUI>,                      // 0
     GetLinkTableDescWithActions,                         // 1
     Pending<PendingClass::DwgTableRecord>,               // 2
-    Pending<PendingClass::QeObjectTable>,                // 3
+    GetQeObjectTableDesc,                                // 3
     Pending<PendingClass::LinkOriginPtHelper>,           // 4
     SortKey::CLASSDESC,                                  // 5
-    Pending<PendingClass::QeObjectTableRecord>,          // 6
+    GetQeObjectTableRecordDesc,                          // 6
     GetGeomLinkLeafClassDesc,                            // 7
     GetShapeLinkLeafClassDesc,                           // 8
     GetGeomLinkCompositeClassDesc,                       // 9

@@ -5,7 +5,10 @@
 #include "host/SuperClassIds.h"
 #include "link/GetString.h"
 
+#include <array>
 #include <cstddef>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -23,9 +26,7 @@ struct PendingInfo {
 constexpr PendingInfo kPending[] = {
     {PendingClass::DBManUI, 20687, UTILITY_CLASS_ID, 0xa5ba7dc1, 0x8ba766d6, true, nullptr, 20688},
     {PendingClass::DwgTableRecord, 20739, REF_TARGET_CLASS_ID, 0x2a080200, 0x496b6ca2, false, nullptr, 0},
-    {PendingClass::QeObjectTable, 20740, REF_TARGET_CLASS_ID, 0x2b6844f8, 0x3a224104, false, nullptr, 0},
     {PendingClass::LinkOriginPtHelper, 20733, HELPER_CLASS_ID, 0x49dd4a8c, 0x786d436e, false, nullptr, 0},
-    {PendingClass::QeObjectTableRecord, 20742, REF_TARGET_CLASS_ID, 0x14aa0325, 0x520f00f1, false, nullptr, 0},
     {PendingClass::DwgLayerFilter, 20761, REF_TARGET_CLASS_ID, 0x00e34294, 0x11732bb3, false, nullptr, 0},
     {PendingClass::DwgColorFilter, 20762, REF_TARGET_CLASS_ID, 0x5d2213a3, 0x43f55ded, false, nullptr, 0},
     {PendingClass::DwgHandleFilter, 20764, REF_TARGET_CLASS_ID, 0x5bf703fa, 0x67b062c0, false, nullptr, 0},
@@ -81,22 +82,19 @@ private:
     CStr m_category;
 };
 
+template <std::size_t... I>
+std::array<PendingClassDesc, sizeof...(I)> MakeDescs(std::index_sequence<I...>)
+{
+    return {PendingClassDesc(kPending[I])...};
+}
+
 } // namespace
 
 ClassDesc* GetPendingClassDesc(PendingClass which)
 {
-    static PendingClassDesc descs[] = {
-        PendingClassDesc(kPending[0]),  PendingClassDesc(kPending[1]),  PendingClassDesc(kPending[2]),
-        PendingClassDesc(kPending[3]),  PendingClassDesc(kPending[4]),  PendingClassDesc(kPending[5]),
-        PendingClassDesc(kPending[6]),  PendingClassDesc(kPending[7]),  PendingClassDesc(kPending[8]),
-        PendingClassDesc(kPending[9]),  PendingClassDesc(kPending[10]), PendingClassDesc(kPending[11]),
-        PendingClassDesc(kPending[12]), PendingClassDesc(kPending[13]), PendingClassDesc(kPending[14]),
-        PendingClassDesc(kPending[15]), PendingClassDesc(kPending[16]), PendingClassDesc(kPending[17]),
-        PendingClassDesc(kPending[18]), PendingClassDesc(kPending[19]), PendingClassDesc(kPending[20]),
-    };
-    static_assert(std::size(descs) == std::size(kPending), "one descriptor per row");
+    static auto descs = MakeDescs(std::make_index_sequence<std::size(kPending)>());
     const auto index = static_cast<std::size_t>(which);
-    if (index >= std::size(descs))
+    if (index >= descs.size())
         return nullptr;
     // Rows are in enum order, so the row's own tag must match its slot.
     return kPending[index].which == which ? &descs[index] : nullptr;

@@ -11,9 +11,7 @@ class ClassDesc;
 enum class PendingClass {
     DBManUI,
     DwgTableRecord,
-    QeObjectTable,
     LinkOriginPtHelper,
-    QeObjectTableRecord,
     DwgLayerFilter,
     DwgColorFilter,
     DwgHandleFilter,
