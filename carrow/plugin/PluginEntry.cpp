@@ -96,12 +96,14 @@ void StartLinkTable()
 
 void RegisterFormats()
 {
+    // The scene's table, which is the one just hung into the track view
+    // unless the scene lacks a track view.
     IOrloLinkTable* table = GetLinkTable();
-    if (table == nullptr || g_linkTable == nullptr)
+    FormatRegistry* registry = table != nullptr ? table->GetFormatRegistry() : nullptr;
+    if (registry == nullptr)
         return;
-    g_linkTable->AddFormat(kDwgFactoryClassId);
-    if (FormatRegistry* registry = table->GetFormatRegistry())
-        registry->AddTranslator(kDwgPointTransClassId);
+    registry->AddFormat(kDwgFactoryClassId);
+    registry->AddTranslator(kDwgPointTransClassId);
 }
 
 BOOL InitializeOnce()

@@ -49,9 +49,9 @@ bool CarrowInitialised();
 // The link-table singleton while the module is initialised, else null.
 LinkTable* CarrowLinkTable();
 
-// The COM class objects the module registers, in registration order; the
-// document server adds its class here before process attach ends. Cookies
-// are kept in the entries.
+// The COM class objects the module registers, in registration order, with
+// their cookies. The document server's class belongs here; it joins with the
+// server's code, which is not in the module yet, so the table starts empty.
 std::vector<ComObjectMapEntry>& CarrowClassObjectTable();
 // The COM module: its lock count answers DllCanUnloadNow, its object map is
 // the automatic object map registered after the class-object table.

@@ -132,7 +132,7 @@ TEST_F(CarrowActions, ScriptingInterfaceAnswersForTheRealLinkTable)
     } cases[] = {
         {"reload of link 1 with no links", "Reload", {FPValue::MakeInt(1)}, {}},
         {"detach with no links", "Detach", {FPValue::MakeInt(1)}, {}},
-        // No format answers the DXF code: the drawing format serves DWG.
+        // No registered format reports the DXF code (2).
         {"attach as DXF", "Attach", {FPValue::MakeString("site.dxf")}, {{"fileformat", FPValue::MakeName("DXF")}}},
         {"nothing linked", "IsAnyLinked", {FPValue::MakeArray({})}, {}},
     };
