@@ -529,6 +529,10 @@ bool LinkWorldGeometry::SubEntitySetMaterial(DrawingObjectId material)
 {
     DrawingHost* host = GetDrawingHost();
     AddIngredient(ObjectIngredient::NewMaterialHandle(host != nullptr ? host->handle(material) : 0));
+    // A remote host's ids name objects of its client, not of the in-process
+    // library: only the handle is kept for them.
+    if (host == nullptr || host->isRemote())
+        return false;
     KvDbMaterial* opened = nullptr;
     if (kvdbOpenObject(opened, UlvoKvId(material), KvDb::kForRead) == Kv::eOk && opened != nullptr)
         AddIngredient(ObjectIngredient::NewMaterial(new UlvoMaterial(opened)));
