@@ -293,15 +293,14 @@ bool LinkObjTranslator::AddItemToCollection(SortKey* key, Matrix3& tm, Reference
         return false;
     if (LinkPropertyFilter* filter = key->GetFilter())
         filter->SetTranslator(this);
+    LinkComposite* made = nullptr;
     if (object == nullptr) {
-        LinkComposite* composite = LinkComposite::CreateLinkComposite();
-        if (composite == nullptr)
+        made = LinkComposite::CreateLinkComposite();
+        if (made == nullptr)
             return false;
-        composite->SetFlags(composite->GetFlags() | LinkComposite::kExplicitSuperClass |
-                            LinkComposite::kExplicitShape);
-        object = composite;
+        made->SetFlags(made->GetFlags() | LinkComposite::kExplicitSuperClass | LinkComposite::kExplicitShape);
     }
-    ILinkTarget* target = GetLinkTarget(object);
+    ILinkTarget* target = GetLinkTarget(made != nullptr ? made : object);
     if (target == nullptr)
         return false;
     Point3 origin = tm.GetTrans();
@@ -310,7 +309,15 @@ bool LinkObjTranslator::AddItemToCollection(SortKey* key, Matrix3& tm, Reference
         tm.ClearIdentFlag(POS_IDENT);
     }
     UnitScaleTransform(tm, m_settings);
-    return target->AddItem(*key, m_adapter, tm);
+    if (!target->AddItem(*key, m_adapter, tm)) {
+        // A collection made here that took nothing is not handed out.
+        if (made != nullptr)
+            made->DeleteThis();
+        return false;
+    }
+    if (made != nullptr)
+        object = made;
+    return true;
 }
 
 void LinkObjTranslator::DeleteMe()

@@ -10,7 +10,10 @@
 #include "grouping/DwgLayerTable.h"
 #include "grouping/LinkPropertyFilter.h"
 #include "grouping/SortKey.h"
+#include "host/HostObjectClasses.h"
 #include "host/Interface.h"
+#include "link/GetString.h"
+#include "win/WinResources.h"
 #include "link/LinkTableRecord.h"
 #include "settings/DWGSettings.h"
 #include "translate/DwgObjAdapter.h"
@@ -72,9 +75,13 @@ public:
     int ExtrusionTreatment(DbObjAdapter*, const DWGSettings*) override { return extrusion; }
 };
 
+// collect false: the entity has a key of its own (the road of the kinds
+// that do not belong in a collection).
 class WalkAdapter : public DwgObjAdapter {
 public:
+    bool collect = true;
     bool IsSameDrawing() override { return true; }
+    bool BelongsInCollection() override { return collect && DwgObjAdapter::BelongsInCollection(); }
 };
 
 // Calls `visit` with the adapter bound to every importable model-space
@@ -83,7 +90,7 @@ struct EntityWalk : DrawingCallbackObject {
     WalkAdapter adapter;
     DWGSettings* settings = nullptr;
     DrawingContext* context = nullptr;
-    std::function<void(DwgObjAdapter&)> visit;
+    std::function<void(WalkAdapter&)> visit;
 
     bool process(DrawingObject* object) override
     {
@@ -94,6 +101,29 @@ struct EntityWalk : DrawingCallbackObject {
         return true;
     }
     bool error(int) override { return true; }
+};
+
+// The module's string table for the scope (message texts, node names).
+struct StringsLoaded {
+    StringsLoaded()
+    {
+        RegisterHostObjectClasses();
+        ModuleResources res;
+        res.strings = GetStringResources(&res.stringCount);
+        registered = RegisterModuleResources(Module(), res) != FALSE;
+        SetStringModuleHandle(Module());
+    }
+    ~StringsLoaded()
+    {
+        SetStringModuleHandle(nullptr);
+        UnregisterModuleResources(Module());
+    }
+    bool registered = false;
+    static HINSTANCE Module()
+    {
+        static int anchor = 0;
+        return reinterpret_cast<HINSTANCE>(&anchor);
+    }
 };
 
 // A key under an always-equal filter, named for the node it makes.

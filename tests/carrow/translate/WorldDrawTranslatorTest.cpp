@@ -1,0 +1,310 @@
+// The world-draw translator over the in-process back end: entities of
+// drawings become mesh-or-shape objects with nodes, names, layers, colours
+// and their node-data record; a reload fills the same object.
+#include "TranslatorTestSupport.h"
+
+#include "host/INode.h"
+#include "host/LinearShape.h"
+#include "host/Mesh.h"
+#include "host/PolyShape.h"
+#include "host/TriObject.h"
+#include "objects/PolymorphicGeom.h"
+#include "translate/DwgWorldDrawTrans.h"
+#include "link/NodeHelpers.h"
+#include "translate/LinkWorldGeometry.h"
+#include "win/UiScript.h"
+
+#include <cstring>
+#include <filesystem>
+
+using namespace drawingtest;
+using namespace translatortest;
+
+namespace {
+
+const std::filesystem::path kCorpusDrawing =
+    std::filesystem::path(CARROW_CORPUS_DIR) / "versions-and-blocks" / "sample_AC1015_ascii.dxf";
+
+class WorldDraw : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetCOREInterface()->ResetScene();
+        UiScript::Reset();
+        filter = new AlwaysEqualKey;
+    }
+    void TearDown() override
+    {
+        if (key != nullptr)
+            key->DeleteMe();
+        filter->DeleteMe();
+        UlvoHost::instance().setWorkingDatabase(nullptr);
+        db.reset();
+        DwgWorldDrawTrans::ShutdownWorldGeometry();
+        GetCOREInterface()->ResetScene();
+        UiScript::Reset();
+    }
+
+    // Opens the drawing and walks its model space, handing each importable
+    // entity (adapter bound, context ready) to visit.
+    void Walk(const std::string& path, const std::function<void(WalkAdapter&)>& visit)
+    {
+        if (!db) {
+            int status = -1;
+            db = open(path, &status);
+            ASSERT_EQ(status, 0);
+            ASSERT_NE(db, nullptr);
+            UlvoHost::instance().setWorkingDatabase(db.get());
+            context.reset(UlvoHost::instance().newContext());
+            ASSERT_TRUE(db->initContext(context.get()));
+            record.context = context.get();
+        }
+        EntityWalk walk;
+        walk.settings = record.Settings();
+        walk.context = context.get();
+        walk.visit = visit;
+        ASSERT_TRUE(db->traverseBlockTableRecord(u"*Model_Space", walk));
+    }
+
+    // One entity through a fresh translator, as the object-table record
+    // drives it for an entity of its own key.
+    int Translate(WalkAdapter& adapter, ReferenceTarget*& object, INode*& node)
+    {
+        static_cast<WalkAdapter&>(adapter).collect = false;
+        DwgWorldDrawTrans translator;
+        if (translator.Init(&adapter, &record) == 0)
+            return -1;
+        return translator.UpdateRezObject(key, object, node);
+    }
+
+    StringsLoaded strings;
+    LinkPropertyFilter* filter = nullptr;
+    SortKey* key = nullptr;
+    RecordDouble record;
+    std::unique_ptr<DrawingDatabase> db;
+    std::unique_ptr<DrawingContext> context;
+};
+
+std::string ClassOf(WalkAdapter& adapter)
+{
+    return u8(adapter.GetObject()->className());
+}
+
+TEST_F(WorldDraw, LineAndFaceOfACorpusDrawingBecomeOneObject)
+{
+    ASSERT_TRUE(std::filesystem::exists(kCorpusDrawing)) << kCorpusDrawing;
+    key = NamedKey(filter, u"Layer:0");
+    ReferenceTarget* object = nullptr;
+    INode* node = nullptr;
+    int lines = 0, faces = 0;
+    std::vector<std::uint64_t> handles{0x41, 0x42, 0x43};
+    Walk(kCorpusDrawing.string(), [&](WalkAdapter& adapter) {
+        const std::string cls = ClassOf(adapter);
+        if ((cls == "KvDbLine" && lines == 0) || (cls == "KvDbFace" && faces == 0)) {
+            (cls == "KvDbLine" ? lines : faces)++;
+            adapter.SetMaterialId(handles);
+            EXPECT_EQ(Translate(adapter, object, node), 1) << cls;
+        }
+    });
+    ASSERT_EQ(lines, 1);
+    ASSERT_EQ(faces, 1);
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(object->ClassID(), POLYMORPHIC_GEOM_CLASS_ID);
+    auto* geom = static_cast<PolymorphicGeom*>(static_cast<ShapeObject*>(dynamic_cast<Object*>(object)));
+    ASSERT_NE(geom->GetMeshObject(), nullptr);
+    EXPECT_GT(geom->GetMeshObject()->GetMesh().getNumFaces(), 0);
+    ASSERT_NE(geom->GetLines(), nullptr);
+    EXPECT_EQ(geom->GetLines()->GetShape().numLines(), 1);
+
+    EXPECT_EQ(std::string(node->GetName()), "Layer:0");
+    EXPECT_TRUE(SortKey::IsLinkNode(node));
+    EXPECT_EQ(GetNodeBaseObject(node), geom);
+    // The first entity made the node: it goes on its layer as new, the
+    // second entity finds it.
+    ASSERT_EQ(record.layers.assigned.size(), 2u);
+    EXPECT_EQ(record.layers.assigned[0].layer, "0");
+    EXPECT_EQ(record.layers.assigned[0].node, node);
+    EXPECT_EQ(record.layers.assigned[0].flags, 1u);
+    EXPECT_EQ(record.layers.assigned[1].flags, 0u);
+
+    // Three handles make a record of 544 + 2 x 8 bytes with the first
+    // handle also at 264.
+    AppDataChunk* chunk = geom->GetAppDataChunk(DwgWorldDrawTrans::smClassID, 0x100, 0);
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_EQ(chunk->length, 560u);
+    DwgObjTranslator::NodeData* data = DwgWorldDrawTrans::GetWDNodeDataChunk(geom);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->count, 3);
+    std::uint64_t at264 = 0;
+    std::memcpy(&at264, static_cast<const char*>(chunk->data) + 264, 8);
+    EXPECT_EQ(at264, 0x41u);
+    EXPECT_EQ(data->Handles()[0], 0x41u);
+    EXPECT_EQ(data->Handles()[2], 0x43u);
+    EXPECT_STREQ(data->layerName, "0");
+    EXPECT_GE(data->colorKind, 1);
+    EXPECT_LE(data->colorKind, 3);
+}
+
+const std::string kSmallTables =
+    pairs({{0, "TABLE"}, {2, "LAYER"}, {70, "2"},
+           {0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"},
+           {0, "LAYER"}, {2, "Walls"}, {70, "0"}, {62, "3"}, {6, "CONTINUOUS"},
+           {0, "ENDTAB"}});
+
+const std::string kSmallBlocks =
+    pairs({{0, "BLOCK"}, {2, "Door"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {8, "0"},
+           {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"}, {31, "0"},
+           {0, "ENDBLK"}, {8, "0"}});
+
+TEST_F(WorldDraw, NodeColourNameAndReload)
+{
+    const std::string path = writeFixture(
+        "world-draw-small.dxf",
+        drawing(kSmallTables, kSmallBlocks,
+                pairs({{0, "LINE"}, {5, "B1"}, {8, "Walls"}, {62, "5"}, {10, "0"}, {20, "0"}, {30, "0"},
+                       {11, "5"}, {21, "0"}, {31, "0"},
+                       {0, "LINE"}, {5, "B2"}, {8, "Walls"}, {10, "0"}, {20, "1"}, {30, "0"},
+                       {11, "5"}, {21, "1"}, {31, "0"}})));
+    struct Case {
+        const char* name;
+        std::uint64_t handle;
+        bool assigningLayers;
+        DWORD wire; // what the new node's wire colour ends as
+    } cases[] = {
+        {"own colour: the adapter's wire colour", 0xB1, true, DwgObjAdapter::KvIndexToRgb(5)},
+        {"ByLayer with layers assigned keeps the node's colour", 0xB2, true, 0xFFFFFFFF},
+        {"ByLayer without assigning layers: the layer's colour", 0xB2, false, DwgObjAdapter::KvIndexToRgb(3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record.Settings()->setBool(AssigningLayers, c.assigningLayers);
+        if (key != nullptr)
+            key->DeleteMe();
+        key = NamedKey(filter, u"Walls");
+        ReferenceTarget* object = nullptr;
+        INode* node = nullptr;
+        DWORD before = 0;
+        Walk(path, [&](WalkAdapter& adapter) {
+            if (adapter.GetHandle() != c.handle)
+                return;
+            ASSERT_EQ(Translate(adapter, object, node), 1);
+            ASSERT_NE(node, nullptr);
+            before = node->GetWireColor();
+            // A reload hands the object and node in again: the same object
+            // is filled in place and the node stays.
+            ReferenceTarget* again = object;
+            INode* sameNode = node;
+            ASSERT_EQ(Translate(adapter, again, sameNode), 1);
+            EXPECT_EQ(again, object);
+            EXPECT_EQ(sameNode, node);
+        });
+        ASSERT_NE(node, nullptr);
+        const DWORD expected = c.wire == 0xFFFFFFFF ? before : c.wire;
+        EXPECT_EQ(node->GetWireColor(), expected);
+        if (c.wire != 0xFFFFFFFF) {
+            EXPECT_EQ(before, c.wire);
+        }
+        DwgObjTranslator::NodeData* data = DwgWorldDrawTrans::GetWDNodeDataChunk(dynamic_cast<Object*>(object));
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->colorKind, c.handle == 0xB1 ? 1 : 2);
+        EXPECT_STREQ(data->layerName, "Walls");
+    }
+}
+
+TEST_F(WorldDraw, BlockReferenceLandsAtItsWorldPosition)
+{
+    const std::string path = writeFixture(
+        "world-draw-insert.dxf",
+        drawing(kSmallTables, kSmallBlocks,
+                pairs({{0, "INSERT"}, {5, "C1"}, {8, "Walls"}, {2, "Door"}, {10, "10"}, {20, "20"}, {30, "0"},
+                       {41, "2"}, {42, "2"}, {43, "2"}})));
+    key = NamedKey(filter, u"Door");
+    ReferenceTarget* object = nullptr;
+    INode* node = nullptr;
+    Walk(path, [&](WalkAdapter& adapter) { EXPECT_EQ(Translate(adapter, object, node), 1); });
+    ASSERT_NE(object, nullptr);
+    auto* geom = static_cast<PolymorphicGeom*>(static_cast<ShapeObject*>(dynamic_cast<Object*>(object)));
+    ASSERT_NE(geom->GetLines(), nullptr);
+    const PolyShape& lines = geom->GetLines()->GetShape();
+    ASSERT_EQ(lines.numLines(), 1);
+    ASSERT_EQ(lines[0].numPts(), 2);
+    // The node takes the geometry's local frame; node and geometry together
+    // put the door's line at the insertion point, scaled.
+    const Matrix3 tm = node->GetNodeTM(0);
+    const Point3 a = tm.PointTransform(lines[0][0].p);
+    const Point3 b = tm.PointTransform(lines[0][1].p);
+    EXPECT_NEAR(a.x, 10.0f, 1e-4);
+    EXPECT_NEAR(a.y, 20.0f, 1e-4);
+    EXPECT_NEAR(b.x, 12.0f, 1e-4);
+    EXPECT_NEAR(b.y, 20.0f, 1e-4);
+}
+
+TEST_F(WorldDraw, GeometryBeyondSinglePrecisionIsReportedAndLeftOut)
+{
+    const std::string path = writeFixture(
+        "world-draw-huge.dxf",
+        drawing(kSmallTables, kSmallBlocks,
+                pairs({{0, "LINE"}, {5, "D1"}, {8, "Walls"}, {10, "0"}, {20, "0"}, {30, "0"},
+                       {11, "1e300"}, {21, "0"}, {31, "0"},
+                       {0, "LINE"}, {5, "D2"}, {8, "Walls"}, {10, "0"}, {20, "0"}, {30, "0"},
+                       {11, "1"}, {21, "1"}, {31, "0"}})));
+    key = NamedKey(filter, u"Walls");
+    int made = 0;
+    Walk(path, [&](WalkAdapter& adapter) {
+        ReferenceTarget* object = nullptr;
+        INode* node = nullptr;
+        const int answer = Translate(adapter, object, node);
+        if (adapter.GetHandle() == 0xD1) {
+            EXPECT_EQ(answer, 0);
+            EXPECT_EQ(object, nullptr);
+            EXPECT_EQ(node, nullptr);
+        } else {
+            EXPECT_EQ(answer, 1);
+            ++made;
+        }
+        // Nothing of the entity stays in the sink for the next one.
+        EXPECT_FALSE(DwgWorldDrawTrans::WorldGeometry()->HasGeometry());
+    });
+    EXPECT_EQ(made, 1);
+    const auto shown = UiScript::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Carrow Error");
+    EXPECT_EQ(shown[0].text, "Object has geometry greater than the size of a single precision float "
+                             "(3.402823466e+38F). \nIt will not be linked in.");
+}
+
+TEST_F(WorldDraw, InitWantsTheDrawingInputs)
+{
+    const std::string path = writeFixture(
+        "world-draw-init.dxf",
+        drawing(kSmallTables, kSmallBlocks,
+                pairs({{0, "LINE"}, {5, "E1"}, {8, "Walls"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"},
+                       {31, "0"}})));
+    Walk(path, [&](WalkAdapter& adapter) {
+        DwgWorldDrawTrans translator;
+        EXPECT_EQ(translator.Init(&adapter, &record), 1);
+        EXPECT_TRUE(translator.WantsGroupingKey());
+        EXPECT_EQ(translator.SupportsFormat(1), 1);
+        EXPECT_EQ(translator.SupportsFormat(3), 0);
+        EXPECT_EQ(translator.Init(&adapter, nullptr), 0);
+        // A record that is not the drawing-file record.
+        struct OtherRecord : LinkTableRecord {
+            OtherRecord() { SetSettingsObject(new DWGSettings); }
+        } other;
+        EXPECT_EQ(translator.Init(&adapter, &other), 0);
+        // Settings that are not the drawing settings.
+        RecordDouble generic;
+        generic.SetSettingsObject(nullptr);
+        EXPECT_EQ(translator.Init(&adapter, &generic), 0);
+        // Nothing drawn yet: nothing to tell.
+        EXPECT_EQ(translator.TranslationDataType(), -1);
+        EXPECT_EQ(translator.Init(&adapter, &record), 1);
+        EXPECT_TRUE(translator.PrepareToCollect());
+        EXPECT_EQ(translator.TranslationDataType(), 1);
+        EXPECT_EQ(translator.ObjectTypeForCollectObject(), 2);
+        translator.ResetWorldDraw();
+    });
+}
+
+} // namespace
