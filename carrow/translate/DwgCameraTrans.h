@@ -1,5 +1,8 @@
 #pragma once
-// The translator of named views: a free camera looking along the view direction from the view's eye point, with a field of view from the lens length (perspective views) or from the view's width (parallel views). On reload the camera and node handed in are updated.
+// The translator of named views: a free camera looking along the view
+// direction from the view's eye point, with a field of view from the lens
+// length (perspective views) or from the view's width (parallel views). On
+// reload the camera and node handed in are updated.
 
 #include "host/Class_ID.h"
 #include "translate/DwgObjTranslator.h"

@@ -1,5 +1,7 @@
 #pragma once
-// The translator of user coordinate systems: a grid helper (100 by 100, spacing 10) in the system's plane at its origin, named "Grid:%s" when new. A grid without coordinate-system record makes nothing.
+// The translator of user coordinate systems: a grid helper (100 by 100,
+// spacing 10) in the system's plane at its origin, named "Grid:%s" when new. A
+// grid without coordinate-system record makes nothing.
 
 #include "host/Class_ID.h"
 #include "translate/DwgObjTranslator.h"

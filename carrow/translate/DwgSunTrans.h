@@ -1,5 +1,6 @@
 #pragma once
-// The translator of the drawing's sun (a viewport record with a sun) into the host's daylight system. A sun without viewport record or sun makes nothing.
+// The translator of the drawing's sun (a viewport record with a sun) into the
+// host's daylight system. A sun without viewport record or sun makes nothing.
 
 #include "host/Class_ID.h"
 #include "translate/DwgObjTranslator.h"
