@@ -8,6 +8,7 @@
 #include "host/Mesh.h"
 #include "host/PolyShape.h"
 #include "host/TriObject.h"
+#include "objects/LinkComposite.h"
 #include "objects/PolymorphicGeom.h"
 #include "translate/DwgWorldDrawTrans.h"
 #include "link/NodeHelpers.h"
@@ -305,6 +306,104 @@ TEST_F(WorldDraw, InitWantsTheDrawingInputs)
         EXPECT_EQ(translator.ObjectTypeForCollectObject(), 2);
         translator.ResetWorldDraw();
     });
+}
+
+} // namespace
+
+namespace {
+
+// A collection that records what it is asked to add.
+class RecordingCollection : public LinkComposite {
+public:
+    int added = 0;
+    Point3 placedAt{-1, -1, -1};
+    DbObjAdapter* adapter = nullptr;
+    bool AddItem(SortKey&, DbObjAdapter* a, Matrix3& tm) override
+    {
+        ++added;
+        adapter = a;
+        placedAt = tm.GetTrans();
+        return true;
+    }
+};
+
+TEST_F(WorldDraw, CollectionMembersGoToTheirCollection)
+{
+    const std::string path = writeFixture(
+        "world-draw-collect.dxf",
+        drawing(kSmallTables, kSmallBlocks,
+                pairs({{0, "LINE"}, {5, "F1"}, {8, "Walls"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"},
+                       {31, "0"}})));
+    key = NamedKey(filter, u"Walls");
+    record.Settings()->setBool(UnitScalingRequired, true);
+    record.Settings()->setFloat(UnitScale, 2.0f);
+    auto* collection = new RecordingCollection;
+    Walk(path, [&](WalkAdapter& adapter) {
+        DwgWorldDrawTrans translator;
+        ASSERT_EQ(translator.Init(&adapter, &record), 1);
+        ReferenceTarget* object = collection;
+        INode* node = nullptr;
+        EXPECT_EQ(translator.UpdateRezObject(key, object, node), 1);
+        EXPECT_EQ(object, collection);
+        EXPECT_EQ(node, nullptr);
+        EXPECT_EQ(collection->adapter, &adapter);
+        // The key's filter now knows the translator that made the item.
+        EXPECT_EQ(filter->GetTranslator(), &translator);
+        filter->SetTranslator(nullptr);
+        EXPECT_FALSE(DwgWorldDrawTrans::WorldGeometry()->HasGeometry());
+    });
+    EXPECT_EQ(collection->added, 1);
+    // Outside a block definition the item is placed by the identity.
+    EXPECT_EQ(collection->placedAt, Point3(0, 0, 0));
+    collection->DeleteThis();
+}
+
+// A plug-in translator for points that may ask for the filters' keys.
+class PluginPointTranslator : public LinkObjTranslator {
+public:
+    explicit PluginPointTranslator(bool wants) : m_wants(wants) {}
+    int UpdateRezObject(SortKey*, ReferenceTarget*&, INode*&) override { return 0; }
+    int TranslationDataType() override { return 5; }
+    bool WantsGroupingKey() override { return m_wants; }
+    RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
+
+private:
+    bool m_wants;
+};
+
+TEST_F(WorldDraw, PluginTranslatorsAskingForTheKeyDecideTheSpecialKey)
+{
+    const std::string path = writeFixture(
+        "world-draw-points.dxf",
+        drawing(kSmallTables, kSmallBlocks, pairs({{0, "POINT"}, {5, "F2"}, {8, "Walls"}, {10, "1"}, {20, "1"}, {30, "0"}})));
+    record.Settings()->setBool(DWG_TranslatePoints, true);
+    auto* child = new AlwaysEqualKey;
+    LinkPropertyFilter* parent = new AlwaysEqualKey;
+    struct Case {
+        const char* name;
+        bool plugin;
+        bool wants;
+        LinkPropertyFilter* filter;
+        bool needs;
+    } cases[] = {
+        {"no translator", false, false, filter, true},
+        {"a translator not asking", true, false, parent, true},
+        {"asking, and the filter hands the point on", true, true, parent, false},
+        {"asking, and no child takes it", true, true, filter, true},
+    };
+    parent->AddChild(child);
+    int seen = 0;
+    Walk(path, [&](WalkAdapter& adapter) {
+        ++seen;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (c.plugin)
+                adapter.SetObjTranslator(new PluginPointTranslator(c.wants), true);
+            EXPECT_EQ(adapter.NeedsSpecialPacket(c.filter), c.needs);
+        }
+    });
+    EXPECT_EQ(seen, 1);
+    parent->DeleteMe();
 }
 
 } // namespace
