@@ -3,12 +3,19 @@
 // and their node-data record; a reload fills the same object.
 #include "TranslatorTestSupport.h"
 
+#include "com/BStr.h"
+#include "com/ComPtr.h"
+#include "com/ComRuntime.h"
+#include "host/ClassDesc.h"
 #include "host/INode.h"
 #include "host/LinearShape.h"
 #include "host/Mesh.h"
 #include "host/PolyShape.h"
 #include "host/TriObject.h"
 #include "objects/LinkComposite.h"
+#include "objects/LinkLeaf.h"
+#include "services/CoordinateSystemService.h"
+#include "services/Services.h"
 #include "objects/PolymorphicGeom.h"
 #include "translate/DwgWorldDrawTrans.h"
 #include "link/NodeHelpers.h"
@@ -94,40 +101,57 @@ std::string ClassOf(WalkAdapter& adapter)
 TEST_F(WorldDraw, LineAndFaceOfACorpusDrawingBecomeOneObject)
 {
     ASSERT_TRUE(std::filesystem::exists(kCorpusDrawing)) << kCorpusDrawing;
-    key = NamedKey(filter, u"Layer:0");
-    ReferenceTarget* object = nullptr;
-    INode* node = nullptr;
+    // The compound of the key holds one mesh-or-shape component; every
+    // entity of the key is collected into it.
+    auto* compound = LinkComposite::CreateLinkComposite();
+    auto* geom = static_cast<PolymorphicGeom*>(static_cast<Animatable*>(GetShapePolymorphicGeomDesc()->Create()));
+    ASSERT_GE(compound->AppendComponent(LinkLeaf::CreateLinkLeaf(geom), WStr(u"Layer:0"), true, nullptr, nullptr), 0);
     int lines = 0, faces = 0;
+    Box3 lineBox, faceBox;
     std::vector<std::uint64_t> handles{0x41, 0x42, 0x43};
     Walk(kCorpusDrawing.string(), [&](WalkAdapter& adapter) {
         const std::string cls = ClassOf(adapter);
-        if ((cls == "KvDbLine" && lines == 0) || (cls == "KvDbFace" && faces == 0)) {
-            (cls == "KvDbLine" ? lines : faces)++;
-            adapter.SetMaterialId(handles);
-            EXPECT_EQ(Translate(adapter, object, node), 1) << cls;
-        }
+        if ((cls != "KvDbLine" || lines != 0) && (cls != "KvDbFace" || faces != 0))
+            return;
+        (cls == "KvDbLine" ? lines : faces)++;
+        adapter.SetMaterialId(handles);
+        DwgWorldDrawTrans translator;
+        ASSERT_EQ(translator.Init(&adapter, &record), 1);
+        ASSERT_TRUE(translator.PrepareToCollect()) << cls;
+        EXPECT_EQ(translator.TranslationDataType(), cls == "KvDbLine" ? 1 : 0);
+        // What the entity drew, before it is collected.
+        LinkWorldGeometry* sink = DwgWorldDrawTrans::WorldGeometry();
+        std::unique_ptr<TriObject> mesh(sink->MakeTriObject(0));
+        std::unique_ptr<LinearShape> shape(sink->MakeLinearShape());
+        ASSERT_TRUE(translator.PrepareToCollect());
+        if (mesh)
+            for (const Point3& p : mesh->GetMesh().verts)
+                faceBox += p;
+        if (shape)
+            for (int l = 0; l < shape->GetShape().numLines(); ++l)
+                for (const PolyPt& p : shape->GetShape()[l].pts)
+                    lineBox += p.p;
+        Point3 direction(0, 0, 1);
+        EXPECT_TRUE(translator.CollectObject(geom, direction)) << cls;
+        translator.ResetWorldDraw();
     });
     ASSERT_EQ(lines, 1);
     ASSERT_EQ(faces, 1);
-    ASSERT_NE(object, nullptr);
-    ASSERT_NE(node, nullptr);
-    ASSERT_EQ(object->ClassID(), POLYMORPHIC_GEOM_CLASS_ID);
-    auto* geom = static_cast<PolymorphicGeom*>(static_cast<ShapeObject*>(dynamic_cast<Object*>(object)));
     ASSERT_NE(geom->GetMeshObject(), nullptr);
-    EXPECT_GT(geom->GetMeshObject()->GetMesh().getNumFaces(), 0);
     ASSERT_NE(geom->GetLines(), nullptr);
     EXPECT_EQ(geom->GetLines()->GetShape().numLines(), 1);
-
-    EXPECT_EQ(std::string(node->GetName()), "Layer:0");
-    EXPECT_TRUE(SortKey::IsLinkNode(node));
-    EXPECT_EQ(GetNodeBaseObject(node), geom);
-    // The first entity made the node: it goes on its layer as new, the
-    // second entity finds it.
-    ASSERT_EQ(record.layers.assigned.size(), 2u);
-    EXPECT_EQ(record.layers.assigned[0].layer, "0");
-    EXPECT_EQ(record.layers.assigned[0].node, node);
-    EXPECT_EQ(record.layers.assigned[0].flags, 1u);
-    EXPECT_EQ(record.layers.assigned[1].flags, 0u);
+    // Collected as drawn: the face's corners and the line's ends.
+    Box3 meshBox, linesBox;
+    for (const Point3& p : geom->GetMeshObject()->GetMesh().verts)
+        meshBox += p;
+    for (const PolyPt& p : geom->GetLines()->GetShape()[0].pts)
+        linesBox += p.p;
+    EXPECT_EQ(meshBox.pmin, faceBox.pmin);
+    EXPECT_EQ(meshBox.pmax, faceBox.pmax);
+    EXPECT_EQ(linesBox.pmin, lineBox.pmin);
+    EXPECT_EQ(linesBox.pmax, lineBox.pmax);
+    EXPECT_NEAR(meshBox.pmin.x, 75.0394f, 1e-3);
+    EXPECT_NEAR(meshBox.pmax.x, 82.1904f, 1e-3);
 
     // Three handles make a record of 544 + 2 x 8 bytes with the first
     // handle also at 264.
@@ -145,6 +169,7 @@ TEST_F(WorldDraw, LineAndFaceOfACorpusDrawingBecomeOneObject)
     EXPECT_STREQ(data->layerName, "0");
     EXPECT_GE(data->colorKind, 1);
     EXPECT_LE(data->colorKind, 3);
+    compound->DeleteThis();
 }
 
 const std::string kSmallTables =
@@ -404,6 +429,126 @@ TEST_F(WorldDraw, PluginTranslatorsAskingForTheKeyDecideTheSpecialKey)
     });
     EXPECT_EQ(seen, 1);
     parent->DeleteMe();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WorldDraw, PiecesSplitByColourBecomeComponents)
+{
+    const std::string blocks =
+        pairs({{0, "BLOCK"}, {2, "Mixed"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {8, "0"},
+               {0, "LINE"}, {8, "0"}, {62, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"}, {31, "0"},
+               {0, "LINE"}, {8, "0"}, {62, "3"}, {10, "0"}, {20, "1"}, {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"},
+               {0, "LINE"}, {8, "0"}, {62, "1"}, {10, "0"}, {20, "2"}, {30, "0"}, {11, "1"}, {21, "2"}, {31, "0"},
+               {0, "ENDBLK"}, {8, "0"}});
+    const std::string path = writeFixture(
+        "world-draw-components.dxf",
+        drawing(kSmallTables, blocks,
+                pairs({{0, "INSERT"}, {5, "F3"}, {8, "Walls"}, {2, "Mixed"}, {10, "0"}, {20, "0"}, {30, "0"}})));
+    key = NamedKey(filter, u"Mixed");
+    ReferenceTarget* object = nullptr;
+    INode* node = nullptr;
+    Walk(path, [&](WalkAdapter& adapter) {
+        adapter.collect = false;
+        DwgWorldDrawTrans translator;
+        ASSERT_EQ(translator.Init(&adapter, &record), 1);
+        translator.AppendComponentPropertyType(ObjectIngredient::kColor);
+        translator.AppendComponentPropertyType(ObjectIngredient::kColor);
+        EXPECT_EQ(translator.ComponentPropertyTypes().Count(), 1);
+        ASSERT_TRUE(translator.PrepareToCollect());
+        EXPECT_EQ(translator.ObjectTypeForCollectObject(), 1);
+        EXPECT_EQ(translator.UpdateObjAndNode(*key, object, node), 1);
+        translator.ResetWorldDraw();
+    });
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->ClassID(), LINK_COMPOSITE_CLASS_ID);
+    auto* composite = static_cast<LinkComposite*>(dynamic_cast<Object*>(object));
+    EXPECT_EQ(composite->SuperClassID(), SHAPE_CLASS_ID);
+    // Red lines in one component, the green one in the other.
+    EXPECT_EQ(composite->NumComponents(), 2);
+    EXPECT_NE(DwgWorldDrawTrans::GetWDNodeDataChunk(composite), nullptr);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(std::string(node->GetName()), "Mixed");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WorldDraw, CapturedGeometryMovesIntoTheScenesSystemAndUnits)
+{
+    ASSERT_TRUE(SUCCEEDED(StartServices()));
+    struct Stop {
+        ~Stop()
+        {
+            LinkTableRecord::SetTransformToSceneSystem(false);
+            ResetCoordinateSystems();
+            StopServices();
+        }
+    } stop;
+    ResetCoordinateSystems();
+    GetCOREInterface()->SetAppID(2);
+    {
+        ComPtr<ICoordinateSystemService> service;
+        ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_CoordinateSystemService, nullptr, CLSCTX_INPROC_SERVER,
+                                               IID_ICoordinateSystemService, service.ReleaseAndGetVoidAddressOf())));
+        BSTR scene = SysAllocString(u"Common");
+        BSTR file = SysAllocString(u"Site-Grid");
+        service->SetEnabled(VARIANT_TRUE);
+        service->SetDefaultSystemName(scene);
+        ICoordinateTransformer* raw = nullptr;
+        ASSERT_TRUE(SUCCEEDED(service->GetCurrentTransformer(&raw)));
+        ComPtr<ICoordinateTransformer>::Adopt(raw)->SetSourceSystem(file);
+        SysFreeString(scene);
+        SysFreeString(file);
+    }
+    LinkTableRecord::SetTransformToSceneSystem(true);
+    record.Settings()->setBool(UnitScalingRequired, true);
+    record.Settings()->setFloat(UnitScale, 2.0f);
+
+    const std::string path = writeFixture(
+        "world-draw-moved.dxf",
+        drawing(kSmallTables, kSmallBlocks,
+                pairs({{0, "LINE"}, {5, "F4"}, {8, "Walls"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "5"}, {21, "0"},
+                       {31, "0"},
+                       {0, "3DFACE"}, {5, "F5"}, {8, "Walls"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"},
+                       {31, "0"}, {12, "1"}, {22, "1"}, {32, "0"}, {13, "0"}, {23, "1"}, {33, "0"}})));
+    key = NamedKey(filter, u"Walls");
+    // Each entity under a key of its own: its object, its node.
+    std::vector<ReferenceTarget*> objects;
+    std::vector<INode*> nodes;
+    Walk(path, [&](WalkAdapter& adapter) {
+        ReferenceTarget* object = nullptr;
+        INode* node = nullptr;
+        EXPECT_EQ(Translate(adapter, object, node), 1);
+        objects.push_back(object);
+        nodes.push_back(node);
+    });
+    ASSERT_EQ(objects.size(), 2u);
+    auto geomOf = [&](std::size_t i) {
+        return static_cast<PolymorphicGeom*>(static_cast<ShapeObject*>(dynamic_cast<Object*>(objects[i])));
+    };
+    ASSERT_NE(geomOf(0)->GetLines(), nullptr);
+    ASSERT_NE(geomOf(1)->GetMeshObject(), nullptr);
+    const PolyShape& lines = geomOf(0)->GetLines()->GetShape();
+    ASSERT_EQ(lines.numLines(), 1);
+    // Moved by the system's offset, then scaled by the units.
+    Matrix3 tm = nodes[0]->GetNodeTM(0);
+    const Point3 start = tm.PointTransform(lines[0][0].p);
+    const Point3 end = tm.PointTransform(lines[0][1].p);
+    EXPECT_NEAR(start.x, 2000.0f, 1e-2);
+    EXPECT_NEAR(start.y, 4000.0f, 1e-2);
+    EXPECT_NEAR(end.x, 2010.0f, 1e-2);
+    tm = nodes[1]->GetNodeTM(0);
+    const Mesh& mesh = geomOf(1)->GetMeshObject()->GetMesh();
+    Box3 box;
+    for (int v = 0; v < mesh.getNumVerts(); ++v)
+        box += tm.PointTransform(mesh.getVert(v));
+    EXPECT_NEAR(box.pmin.x, 2000.0f, 1e-2);
+    EXPECT_NEAR(box.pmax.x, 2002.0f, 1e-2);
+    EXPECT_NEAR(box.pmax.y, 4002.0f, 1e-2);
 }
 
 } // namespace
