@@ -152,8 +152,16 @@ int DwgLightTrans::UpdateRezObject(SortKey* /*key*/, ReferenceTarget*& object, I
         if (type == kSpot) {
             m_target = new TargetObject;
             m_targetNode = CreateWrappedNode(m_target, nullptr);
-            if (m_targetNode == nullptr)
+            if (m_targetNode == nullptr) {
+                // A spot without its target is not made at all.
+                m_target->DeleteThis();
+                if (Interface* ip = GetCOREInterface())
+                    ip->DeleteNode(m_lightNode, FALSE);
+                m_target = nullptr;
+                m_light = nullptr;
+                m_lightNode = nullptr;
                 return 0;
+            }
             SortKey::SetIsLinkNode(m_targetNode, false);
             AttachChildNodeWrapped(GetCOREInterface(), m_lightNode, m_targetNode);
         }

@@ -531,8 +531,14 @@ int DwgWorldDrawTrans::UpdateObjAndNode(const SortKey& key, ReferenceTarget*& ob
         if (Interface* ip = GetCOREInterface())
             ip->MakeNameUnique(name);
         node = CreateWrappedNode(AsObject(object), name.data());
-        if (node == nullptr)
+        if (node == nullptr) {
+            // An object no node shows is not handed out.
+            if (made) {
+                object = nullptr;
+                base->DeleteThis();
+            }
             return 0;
+        }
         SortKey::SetIsLinkNode(node, false);
         Matrix3 tm(true);
         if (target != nullptr) {
@@ -566,6 +572,11 @@ int DwgWorldDrawTrans::UpdateRezObject(SortKey* key, ReferenceTarget*& object, I
         if (UpdateObjAndNode(*key, object, node) == 0) {
             ResetWorldDraw();
             return 0;
+        }
+        // A component handler may have made no node of its own.
+        if (node == nullptr) {
+            ResetWorldDraw();
+            return 1;
         }
         if (m_layerTable != nullptr)
             m_layerTable->AssignLayerUndecorated(m_dwgAdapter->LayerName().data(), m_namePrefix.data(), node,
