@@ -6,7 +6,9 @@
 #include "com/BStr.h"
 #include "com/ComPtr.h"
 #include "com/ComRuntime.h"
+#include "host/BezierShape.h"
 #include "host/ClassDesc.h"
+#include "host/SplineShape.h"
 #include "host/INode.h"
 #include "host/LinearShape.h"
 #include "host/Mesh.h"
@@ -18,6 +20,7 @@
 #include "services/Services.h"
 #include "objects/PolymorphicGeom.h"
 #include "translate/DwgWorldDrawTrans.h"
+#include "link/GeometryHelpers.h"
 #include "link/NodeHelpers.h"
 #include "translate/LinkWorldGeometry.h"
 #include "win/UiScript.h"
@@ -55,7 +58,8 @@ protected:
 
     // Opens the drawing and walks its model space, handing each importable
     // entity (adapter bound, context ready) to visit.
-    void Walk(const std::string& path, const std::function<void(WalkAdapter&)>& visit)
+    void Walk(const std::string& path, const std::function<void(WalkAdapter&)>& visit,
+              const char16_t* block = u"*Model_Space")
     {
         if (!db) {
             int status = -1;
@@ -71,7 +75,7 @@ protected:
         walk.settings = record.Settings();
         walk.context = context.get();
         walk.visit = visit;
-        ASSERT_TRUE(db->traverseBlockTableRecord(u"*Model_Space", walk));
+        ASSERT_TRUE(db->traverseBlockTableRecord(block, walk));
     }
 
     // One entity through a fresh translator, as the object-table record
@@ -396,7 +400,7 @@ private:
     bool m_wants;
 };
 
-TEST_F(WorldDraw, PluginTranslatorsAskingForTheKeyDecideTheSpecialKey)
+TEST_F(WorldDraw, PluginTranslatorsAskingForTheKeyDecideWhoseKeyIsUsed)
 {
     const std::string path = writeFixture(
         "world-draw-points.dxf",
@@ -549,6 +553,90 @@ TEST_F(WorldDraw, CapturedGeometryMovesIntoTheScenesSystemAndUnits)
     EXPECT_NEAR(box.pmin.x, 2000.0f, 1e-2);
     EXPECT_NEAR(box.pmax.x, 2002.0f, 1e-2);
     EXPECT_NEAR(box.pmax.y, 4002.0f, 1e-2);
+}
+
+} // namespace
+
+namespace {
+
+// The world box of what a translated object shows.
+Box3 WorldBox(ReferenceTarget* object, INode* node)
+{
+    Box3 box;
+    auto* geom = static_cast<PolymorphicGeom*>(static_cast<ShapeObject*>(dynamic_cast<Object*>(object)));
+    const Matrix3 tm = node->GetNodeTM(0);
+    if (geom->GetMeshObject() != nullptr)
+        for (const Point3& p : geom->GetMeshObject()->GetMesh().verts)
+            box += tm.PointTransform(p);
+    if (geom->GetLines() != nullptr)
+        for (const PolyLine& line : geom->GetLines()->GetShape().lines)
+            for (const PolyPt& p : line.pts)
+                box += tm.PointTransform(p.p);
+    if (geom->GetSplines() != nullptr) {
+        BezierShape& shape = geom->GetSplines()->GetShape();
+        for (int i = 0; i < shape.SplineCount(); ++i)
+            for (int k = 0; k < shape.GetSpline(i)->KnotCount(); ++k)
+                box += tm.PointTransform(shape.GetSpline(i)->GetKnotPoint(k));
+    }
+    return box;
+}
+
+TEST_F(WorldDraw, BlockReferencesOfACorpusDrawingLandWhereTheirBlocksArePlaced)
+{
+    ASSERT_TRUE(std::filesystem::exists(kCorpusDrawing)) << kCorpusDrawing;
+    struct Placed {
+        std::u16string block;
+        Matrix3 tm;
+        Box3 world;
+    };
+    std::vector<Placed> placed;
+    Walk(kCorpusDrawing.string(), [&](WalkAdapter& adapter) {
+        DrawingBlockReference* reference = adapter.GetObject()->asBlockReference();
+        if (reference == nullptr || placed.size() >= 3)
+            return;
+        if (key != nullptr)
+            key->DeleteMe();
+        key = NamedKey(filter, u"Insert");
+        ReferenceTarget* object = nullptr;
+        INode* node = nullptr;
+        if (Translate(adapter, object, node) != 1)
+            return;
+        Placed p;
+        p.block = adapter.ReferenceName().data();
+        GeMatrixToMatrix3(reference->blockTransform(), p.tm);
+        p.world = WorldBox(object, node);
+        placed.push_back(p);
+    });
+    ASSERT_FALSE(placed.empty());
+    int moved = 0;
+    for (const Placed& p : placed) {
+        SCOPED_TRACE(CStr(p.block.c_str()).data());
+        // The block's own contents, drawn where the definition has them, then
+        // placed by the reference's transform.
+        Box3 local;
+        Walk(kCorpusDrawing.string(), [&](WalkAdapter& adapter) {
+            if (key != nullptr)
+                key->DeleteMe();
+            key = NamedKey(filter, u"Part");
+            ReferenceTarget* object = nullptr;
+            INode* node = nullptr;
+            if (Translate(adapter, object, node) == 1)
+                local += WorldBox(object, node);
+        }, p.block.c_str());
+        if (local.IsEmpty())
+            continue;
+        Box3 expected;
+        for (int corner = 0; corner < 8; ++corner)
+            expected += p.tm.PointTransform(local[corner]);
+        const float tolerance = 1e-3f * (1.0f + Length(expected.pmax - expected.pmin));
+        EXPECT_GE(p.world.pmin.x, expected.pmin.x - tolerance);
+        EXPECT_GE(p.world.pmin.y, expected.pmin.y - tolerance);
+        EXPECT_LE(p.world.pmax.x, expected.pmax.x + tolerance);
+        EXPECT_LE(p.world.pmax.y, expected.pmax.y + tolerance);
+        if (!p.tm.IsIdentity())
+            ++moved;
+    }
+    EXPECT_GT(moved, 0);
 }
 
 } // namespace
