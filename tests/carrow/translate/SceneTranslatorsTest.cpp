@@ -283,3 +283,66 @@ TEST_F(SceneTranslators, LightBlockAndPoint)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SpotLight, ConeAndTargetFromTheLightRecord)
+{
+    GetCOREInterface()->ResetScene();
+    StringsLoaded strings;
+    const std::string tables =
+        pairs({{0, "TABLE"}, {2, "APPID"}, {70, "1"}, {0, "APPID"}, {2, "LIGHTAPP"}, {70, "0"}, {0, "ENDTAB"},
+               {0, "TABLE"}, {2, "LAYER"}, {70, "1"},
+               {0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"}, {0, "ENDTAB"}});
+    const std::string blocks = pairs({{0, "BLOCK"}, {2, "SH_SPOT"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
+                                      {8, "0"}, {0, "ENDBLK"}, {8, "0"}});
+    const std::string entities =
+        pairs({{0, "INSERT"}, {5, "B7"}, {8, "0"}, {2, "SH_SPOT"}, {10, "0"}, {20, "0"}, {30, "0"},
+               {1001, "LIGHTAPP"}, {1002, "{"}, {1000, "Desk"}, {1010, "0"}, {1020, "0"}, {1030, "10"},
+               {1011, "3"}, {1021, "4"}, {1031, "0"}, {1002, "{"}, {1040, "20"}, {1040, "-5"}, {1002, "}"},
+               {1002, "}"}});
+    auto db = openText("spot-light.dxf", drawing(tables, blocks, entities));
+    ASSERT_NE(db, nullptr);
+    UlvoHost::instance().setWorkingDatabase(db.get());
+    std::unique_ptr<DrawingContext> context(UlvoHost::instance().newContext());
+    ASSERT_TRUE(db->initContext(context.get()));
+    RecordDouble record;
+    record.context = context.get();
+    record.Settings()->setBool(DWG_TranslateLights, true);
+    auto* filter = new AlwaysEqualKey;
+    SortKey* key = NamedKey(filter, u"Spot");
+    EntityWalk walk;
+    walk.settings = record.Settings();
+    walk.context = context.get();
+    int spots = 0;
+    walk.visit = [&](WalkAdapter& adapter) {
+        ASSERT_TRUE(adapter.IsType(DbObjAdapter::kLightBlock));
+        adapter.collect = false;
+        DwgLightTrans translator;
+        ASSERT_EQ(translator.Init(&adapter, &record), 1);
+        ReferenceTarget* object = nullptr;
+        INode* node = nullptr;
+        ASSERT_EQ(translator.UpdateRezObject(key, object, node), 1);
+        ++spots;
+        EXPECT_EQ(object->ClassID(), SPOT_LIGHT_CLASS_ID);
+        EXPECT_EQ(std::string(node->GetName()), "Spot:Desk");
+        INode* target = node->GetTarget();
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(std::string(target->GetName()), "Spot:Desk.Target");
+        EXPECT_EQ(target->GetNodeTM(0).GetTrans(), Point3(3, 4, 0));
+        EXPECT_EQ(node->GetNodeTM(0).GetTrans(), Point3(0, 0, 10));
+        auto* light = dynamic_cast<LightObject*>(dynamic_cast<Object*>(object));
+        ASSERT_NE(light, nullptr);
+        Interval valid;
+        EXPECT_FLOAT_EQ(light->GetHotspot(0, valid), 40.0f);
+        EXPECT_FLOAT_EQ(light->GetFallsize(0, valid), 50.0f);
+    };
+    ASSERT_TRUE(db->traverseBlockTableRecord(u"*Model_Space", walk));
+    EXPECT_EQ(spots, 1);
+    key->DeleteMe();
+    filter->DeleteMe();
+    UlvoHost::instance().setWorkingDatabase(nullptr);
+    GetCOREInterface()->ResetScene();
+}
+
+} // namespace
