@@ -12,6 +12,7 @@
 #include "link/GetString.h"
 #include "link/LinkTableRecord.h"
 #include "settings/DWGSettings.h"
+#include "translate/DwgObjTranslator.h"
 #include "win/WinText.h"
 
 #include <new>
@@ -120,9 +121,9 @@ LinkTableRecord* DwgFactory::CreateRecord()
 }
 
 // The drawing format's entity adapter (which asks its drawing-file record
-// whether the drawing is the one linked), its filter list and its built-in
-// translators cannot be made yet; until they can, these answer null (no
-// object), which every caller already treats as "cannot make it".
+// whether the drawing is the one linked) and its filter list cannot be made
+// yet; until they can, these answer null (no object), which every caller
+// already treats as "cannot make it".
 DbObjAdapter* DwgFactory::CreateAdapter()
 {
     return nullptr;
@@ -147,7 +148,9 @@ LinkSettings* DwgFactory::CreateSettings()
 
 LinkObjTranslator* DwgFactory::GetTranslator(DbObjAdapter* adapter)
 {
-    return FormatFactory::GetTranslator(adapter);
+    if (LinkObjTranslator* translator = FormatFactory::GetTranslator(adapter))
+        return translator;
+    return DwgObjTranslator::GetBuiltinTranslator(adapter);
 }
 
 int DwgFactory::ObjectIsUpdatable(ReferenceTarget* object)

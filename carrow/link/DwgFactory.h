@@ -9,8 +9,8 @@
 // cannot be allocated; the caller owns the new object, and a DwgOpenFileDb
 // owns this factory from then on).
 //
-// Translators: the registered plug-in translators first (FormatFactory);
-// a scene object is updatable when a registered translator makes its kind or
+// Translators: the registered plug-in translators first (FormatFactory),
+// then the built-in drawing translators; a scene object is updatable when a registered translator makes its kind or
 // when it is of a kind the built-in drawing translators make (linked
 // geometry, lights, cameras, grid and point helpers).
 

@@ -550,11 +550,11 @@ bool DwgObjAdapter::NeedsSpecialPacket(LinkPropertyFilter* filter)
         return false;
     if (!m_translator || !m_fromPlugin)
         return true;
-    // A plug-in translator that asks for the grouping key is asked through the
-    // translator base's grouping query; the base answers no, and then the
-    // kind's own key is wanted.
-    (void)filter;
-    return true;
+    // A plug-in translator that groups like entity geometry takes the
+    // filters' keys unless the filter hands the adapter on to a child.
+    if (!m_translator->WantsGroupingKey())
+        return true;
+    return filter == nullptr || !filter->Promotes(this);
 }
 
 DataPacket* DwgObjAdapter::GetSpecialPacket()

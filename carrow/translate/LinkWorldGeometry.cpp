@@ -124,6 +124,8 @@ void LinkWorldGeometry::Init(DrawingDrawable* drawable, std::uint16_t colorIndex
     m_uvwGeneration = options.uvwGeneration;
     m_materialIds = materialHandles;
     m_materialCursor = 0;
+    m_hasModelToWorld = false;
+    m_modelToWorld = KvGeMatrix3d::kIdentity;
     ClearIngredients();
 }
 
@@ -184,7 +186,7 @@ void LinkWorldGeometry::AssignMaterialId(ObjectIngredient& ingredient)
 bool LinkWorldGeometry::ContextTransform(Matrix3& tm) const
 {
     KvGeMatrix3d ge;
-    if (m_context == nullptr || !m_context->transform(ge))
+    if (!PlacementTransform(ge))
         return false;
     GeMatrixToMatrix3(ge, tm);
     return true;
@@ -208,10 +210,29 @@ double LinkWorldGeometry::EntityThickness() const
     return ContextThickness();
 }
 
-bool LinkWorldGeometry::SetModelToWorldTransform(const KvGeMatrix3d* /*transform*/)
+bool LinkWorldGeometry::SetModelToWorldTransform(const KvGeMatrix3d* transform)
 {
-    // Placement comes from the context for every primitive.
+    // The parts of a compound entity (the contents of a block reference) are
+    // drawn in their own model space: the drawing tells where that lies
+    // here, and every primitive until the next call is placed by it.
+    m_hasModelToWorld = transform != nullptr;
+    m_modelToWorld = transform != nullptr ? *transform : KvGeMatrix3d::kIdentity;
     return false;
+}
+
+bool LinkWorldGeometry::PlacementTransform(KvGeMatrix3d& m) const
+{
+    KvGeMatrix3d context;
+    const bool inContext = m_context != nullptr && m_context->transform(context);
+    if (!inContext && !m_hasModelToWorld)
+        return false;
+    if (!inContext)
+        m = m_modelToWorld;
+    else if (!m_hasModelToWorld)
+        m = context;
+    else
+        m = context * m_modelToWorld;
+    return true;
 }
 
 bool LinkWorldGeometry::DrawCircle(const KvGePoint3d& center, double radius, const KvGeVector3d& normal)
@@ -388,7 +409,7 @@ bool LinkWorldGeometry::DrawPolyline(std::uint32_t count, const KvGePoint3d* poi
     }
 
     KvGeMatrix3d ge;
-    const bool valid = m_context != nullptr && m_context->transform(ge);
+    const bool valid = PlacementTransform(ge);
     const int n = static_cast<int>(count);
     const bool wraps = n > 3 && points[0].distanceTo(points[n - 1]) <= m_closeThreshold;
     auto line = std::make_unique<PolyLine>();
@@ -439,7 +460,7 @@ bool LinkWorldGeometry::DrawPline(std::uint32_t count, const KvGePoint3d* points
         return false;
 
     KvGeMatrix3d ge;
-    const bool valid = m_context != nullptr && m_context->transform(ge);
+    const bool valid = PlacementTransform(ge);
     const int n = static_cast<int>(count);
     auto line = std::make_unique<PolyLine>();
     line->SetNumPts(n, false);
@@ -529,6 +550,10 @@ bool LinkWorldGeometry::SubEntitySetMaterial(DrawingObjectId material)
 {
     DrawingHost* host = GetDrawingHost();
     AddIngredient(ObjectIngredient::NewMaterialHandle(host != nullptr ? host->handle(material) : 0));
+    // A remote host's ids name objects of its client, not of the in-process
+    // library: only the handle is kept for them.
+    if (host == nullptr || host->isRemote())
+        return false;
     KvDbMaterial* opened = nullptr;
     if (kvdbOpenObject(opened, UlvoKvId(material), KvDb::kForRead) == Kv::eOk && opened != nullptr)
         AddIngredient(ObjectIngredient::NewMaterial(new UlvoMaterial(opened)));

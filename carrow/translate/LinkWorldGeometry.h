@@ -17,6 +17,7 @@
 #include "host/Matrix3.h"
 #include "host/Tab.h"
 #include "host/WStr.h"
+#include "kvdb/KvGeMatrix3d.h"
 
 #include <cstdint>
 #include <vector>
@@ -156,6 +157,10 @@ private:
                     DrawingMaterial* material);
     TriObject* FinishTriObject(Accumulator& acc);
 
+    // Where the primitives being drawn lie: the context's transform after
+    // the model-to-world transform the drawing set; false when neither is
+    // set (the primitives are in place).
+    bool PlacementTransform(KvGeMatrix3d& m) const;
     bool ContextTransform(Matrix3& tm) const;
     double ContextThickness() const;
     // The thickness a circle, arc or polyline is extruded by; 0 for none.
@@ -194,5 +199,7 @@ private:
     std::size_t m_materialCursor = 0;
     DrawingContext* m_context = nullptr;
     DrawingHost* m_contextHost = nullptr;
+    bool m_hasModelToWorld = false;
+    KvGeMatrix3d m_modelToWorld = KvGeMatrix3d::kIdentity;
     std::vector<ObjectIngredient*> m_ingredients;
 };

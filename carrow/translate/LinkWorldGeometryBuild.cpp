@@ -196,7 +196,7 @@ void LinkWorldGeometry::ApplyMapping(Mesh& mesh, DrawingMapper* mapper, DrawingM
     if (autoTransform == 4) {
         KvGeMatrix3d world;
         KvGeMatrix3d m = own;
-        if (m_context != nullptr && m_context->transform(world))
+        if (PlacementTransform(world))
             m = own * world;
         m.invert();
         GeMatrixToMatrix3(m, t);

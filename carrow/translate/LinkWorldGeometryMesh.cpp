@@ -294,7 +294,7 @@ bool LinkWorldGeometry::DrawMesh(std::uint32_t rows, std::uint32_t columns, cons
         return false;
 
     KvGeMatrix3d ge;
-    const bool valid = m_context != nullptr && m_context->transform(ge);
+    const bool valid = PlacementTransform(ge);
     auto mesh = std::make_unique<Mesh>();
     const int vertexCount = static_cast<int>(reps.size()) + (split ? 1 : 0);
     mesh->setNumVerts(vertexCount);
@@ -351,7 +351,7 @@ bool LinkWorldGeometry::DrawShell(std::uint32_t vertexCount, const KvGePoint3d* 
         return false;
 
     KvGeMatrix3d ge;
-    const bool valid = m_context != nullptr && m_context->transform(ge);
+    const bool valid = PlacementTransform(ge);
     Matrix3 tm;
     if (valid)
         ContextTransform(tm);

@@ -149,7 +149,7 @@ bool LinkWorldGeometry::DrawPline2d(std::uint32_t count, const KvGePoint3d* poin
         if (extrude) {
             KvGeVector3d vec = unit * (context != 0.0 ? context : present);
             KvGeMatrix3d ge;
-            if (m_context != nullptr && m_context->transform(ge))
+            if (PlacementTransform(ge))
                 vec.transformBy(ge);
             made = ExtrudeShape(lines, Point3(vec.x, vec.y, vec.z), *mesh);
         } else {
