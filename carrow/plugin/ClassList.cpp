@@ -15,6 +15,7 @@
 #include "objects/PolymorphicGeom.h"
 #include "plugin/CarrowActions.h"
 #include "plugin/PendingClassDescs.h"
+#include "translate/DwgPointTrans.h"
 
 #include <iterator>
 
@@ -78,7 +79,7 @@ constexpr Getter kClassList[] = {
     Pending<PendingClass::CarrowAsDwgImporter>,                  // 43
     Pending<PendingClass::DwgEnhancedLayerFilter>,               // 44
     GetDwgEnhLayerPacketClassDesc,                               // 45
-    Pending<PendingClass::DwgPointTrans>,                        // 46
+    GetDwgPointTransDesc,                                        // 46
     GetDwgEnhColorPacketClassDesc,                               // 47
     GetDwgExtrusionPacketClassDesc,                              // 48
     Pending<PendingClass::DwgLayerSplitByMaterialFilter>,        // 49

@@ -43,7 +43,6 @@ constexpr PendingInfo kPending[] = {
     {PendingClass::CarrowAsDwgImporter, 20811, SCENE_IMPORT_CLASS_ID, 0x23db1807, 0x1ea041ec, true, "Scene Export",
      0},
     {PendingClass::DwgEnhancedLayerFilter, 20818, REF_TARGET_CLASS_ID, 0x29362f03, 0x3bfa3c6b, false, nullptr, 0},
-    {PendingClass::DwgPointTrans, 20823, REF_TARGET_CLASS_ID, 0x3ba73033, 0x119967f8, false, nullptr, 0},
     {PendingClass::DwgLayerSplitByMaterialFilter, 20090, REF_TARGET_CLASS_ID, 0x52e61239, 0x0bf110a3, false, nullptr,
      0},
     {PendingClass::DwgMaterialFilter, 20847, REF_TARGET_CLASS_ID, 0x33f70bc4, 0x3174308d, false, nullptr, 0},

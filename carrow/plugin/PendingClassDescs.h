@@ -25,7 +25,6 @@ enum class PendingClass {
     DwgPluginTranslatorForwardingFilter,
     CarrowAsDwgImporter,
     DwgEnhancedLayerFilter,
-    DwgPointTrans,
     DwgLayerSplitByMaterialFilter,
     DwgMaterialFilter,
     kCount

@@ -19,6 +19,7 @@
 #include "plugin/ClassList.h"
 #include "plugin/PluginResources.h"
 #include "translate/DwgMaterialMap.h"
+#include "translate/DwgWorldDrawTrans.h"
 #include "win/WinLibrary.h"
 
 #include <cstdint>
@@ -179,6 +180,7 @@ void ShutdownOnce()
     g_hostReferenced = false;
     if (UlvoCurrentMaterialAppender() == AppendMaterial)
         UlvoSetMaterialAppender(nullptr);
+    DwgWorldDrawTrans::ShutdownWorldGeometry();
     RevokeClassObjects();
     g_initialised = false;
     g_initFailed = false;
