@@ -11,6 +11,7 @@
 // This header declares what the link records call; the grouping classes
 // supply the table itself.
 
+#include "host/CStr.h"
 #include "host/Class_ID.h"
 #include "host/ReferenceTarget.h"
 
@@ -49,6 +50,11 @@ public:
     // their link.
     virtual void SeverLink(bool deleteObjects) = 0;
     virtual LinkTableRecord* GetOwner() = 0;
+
+    // An empty name becomes "Unnamed"; a name with a letter in it is made
+    // unique by the running pass's name maker; other names, and every name
+    // outside a pass, stay.
+    static void MakeNameUnique(CStr& name);
 
     void EnumObjectTable(OrloObjectTableEnumProc* proc)
     {
