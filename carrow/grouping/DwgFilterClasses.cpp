@@ -219,10 +219,11 @@ bool DwgHandleFilter::PlaceExtrusion(DbObjAdapter* adapter, Matrix3& tm, bool ov
     DwgObjAdapter* d = DwgObjAdapter::Cast(adapter);
     if (d == nullptr || !d->ExtrusionApplies())
         return true;
+    // The adapter holds heights at the largest single-precision value of
+    // their sign, so either bound, like any height that is not finite,
+    // stands for a thickness too large to link.
     const float height = d->ExtrudeHeight();
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &height, sizeof bits);
-    if (bits == 0x7f7fffffu || std::isnan(height) || std::isinf(height))
+    if (!std::isfinite(height) || std::fabs(height) >= std::numeric_limits<float>::max())
         return false;
     std::feclearexcept(FE_ALL_EXCEPT);
     Matrix3 axis;
