@@ -192,8 +192,8 @@ void DwgBlockInsAsNodeHierarchyFilter::BuildNodeHierarchy(Object* compositeObjec
             child = LinkPropertyFilter::CreateNode(object, adapter, flag, it.GetComponentName());
             if (child == nullptr)
                 continue;
-            SortKey::SetIsLinkNode(child, false);
-            // Children the link makes are not the object table's own.
+            // Children carry no link-info record: they are not the object
+            // table's own, the block parent is.
             if (controller != nullptr)
                 child->SetTMController(controller);
             parent->AttachChild(child, 0);

@@ -10,6 +10,7 @@
 #include "host/Object.h"
 #include "link/CarrowHold.h"
 #include "objects/ILinkTarget.h"
+#include "objects/KeepAlive.h"
 #include "objects/NodeCollector.h"
 #include "translate/DbObjAdapter.h"
 
@@ -160,6 +161,9 @@ bool SortKey::AppendLeaf(Object*& object, DbObjAdapter* adapter, Matrix3& tm, in
     if (replaced) {
         node = FindObjectNode(object, nodeId);
         if (node != nullptr) {
+            // The node may hold the old object's last reference; the filter
+            // still reads it to carry the children over.
+            KeepAlive keep(object);
             node->SetObjectRef(target);
             filter->ObjectReplaced(node, object, target);
         }

@@ -123,7 +123,11 @@ struct ListWithTree {
         list->SetCurrentScenarioByID(scenarioId);
         list->SetAttachScenario(CStr(""), scenarioId);
     }
-    ~ListWithTree() { list->DeleteMe(); }
+    ~ListWithTree()
+    {
+        if (owned)
+            list->DeleteMe();
+    }
     ListWithTree(const ListWithTree&) = delete;
     ListWithTree& operator=(const ListWithTree&) = delete;
 
@@ -143,4 +147,6 @@ struct ListWithTree {
     }
 
     DwgFilterList* list;
+    // False once a reference holder (a record) owns the list.
+    bool owned = true;
 };
