@@ -46,8 +46,11 @@ public:
     {
         if (m_found != nullptr)
             return DEP_ENUM_HALT;
-        if (rmaker == nullptr || rmaker == m_self)
+        if (rmaker == nullptr)
             return DEP_ENUM_SKIP;
+        // The walk starts at the object itself: only its dependents count.
+        if (rmaker == m_self)
+            return DEP_ENUM_CONTINUE;
         const SClass_ID sid = rmaker->SuperClassID();
         if (sid == 12 || sid == 13)
             return DEP_ENUM_CONTINUE;

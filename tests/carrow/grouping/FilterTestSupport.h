@@ -9,12 +9,15 @@
 
 #include "grouping/DwgFilterList.h"
 #include "grouping/DwgFilters.h"
+#include "grouping/DwgLayerTable.h"
+#include "link/DwgFactory.h"
 #include "host/ClassDirectory.h"
 #include "host/INode.h"
 #include "host/Object.h"
 #include "translate/LinkObjTranslator.h"
 
 #include <functional>
+#include <map>
 #include <string>
 
 inline void RegisterFilterClasses(ClassDirectory& directory)
@@ -150,3 +153,52 @@ struct ListWithTree {
     // False once a reference holder (a record) owns the list.
     bool owned = true;
 };
+
+class FakeLayerTable : public DwgLayerTable {
+public:
+    int Init(LinkTableRecord*) override { return 1; }
+    void PrepareForUpdate(const LinkSettings*) override {}
+    void ConcludeUpdate(int) override {}
+    int LayerTableTraversalRequired() override { return 1; }
+    int Update(DrawingLayerTableRecord*, const char16_t*, int) override { return 1; }
+    int NumLayers() override { return 0; }
+    int LayerIsFrozen(DwgObjAdapter*, const char16_t*, bool, bool) override { return 0; }
+    int AssignLayerUndecorated(const char16_t* layer, const char16_t*, INode* node, DWORD) override
+    {
+        layers[node] = std::string(WStr(layer).ToCStr().data());
+        return 1;
+    }
+    int AssignLayer(const char16_t*, INode*, DWORD) override { return 1; }
+    void DeleteThis() override { delete this; }
+    std::map<INode*, std::string> layers;
+};
+
+// Stands for the drawing-file record: it holds the object table, the filter
+// list, the material table and the layer table as its references 0, 1, 3
+// and 4.
+class FakeDrawingRecord : public ReferenceTarget {
+public:
+    FakeDrawingRecord(LinkFilterList* list, ReferenceTarget* layers, ReferenceTarget* materials = nullptr,
+                      ReferenceTarget* objects = nullptr)
+    {
+        ReplaceReference(0, objects);
+        ReplaceReference(1, list);
+        ReplaceReference(3, materials);
+        ReplaceReference(4, layers);
+    }
+    Class_ID ClassID() override { return kDwgTableRecordClassId; }
+    int NumRefs() override { return 5; }
+    RefTargetHandle GetReference(int i) override { return i >= 0 && i < 5 ? m_refs[i] : nullptr; }
+    void DeleteThis() override { delete this; }
+
+protected:
+    void SetReference(int i, RefTargetHandle target) override
+    {
+        if (i >= 0 && i < 5)
+            m_refs[i] = target;
+    }
+
+private:
+    RefTargetHandle m_refs[5] = {};
+};
+

@@ -23,10 +23,6 @@
 
 namespace {
 
-std::string Narrow(const WStr& w)
-{
-    return std::string(w.ToCStr().data());
-}
 
 // Deletes the scene nodes a test made.
 struct SceneNodes {
@@ -51,50 +47,6 @@ SortKey* Key(LinkPropertyFilter* filter, DataPacket* value)
     key->SetValue(value);
     return key;
 }
-
-class FakeLayerTable : public DwgLayerTable {
-public:
-    int Init(LinkTableRecord*) override { return 1; }
-    void PrepareForUpdate(const LinkSettings*) override {}
-    void ConcludeUpdate(int) override {}
-    int LayerTableTraversalRequired() override { return 1; }
-    int Update(DrawingLayerTableRecord*, const char16_t*, int) override { return 1; }
-    int NumLayers() override { return 0; }
-    int LayerIsFrozen(DwgObjAdapter*, const char16_t*, bool, bool) override { return 0; }
-    int AssignLayerUndecorated(const char16_t* layer, const char16_t*, INode* node, DWORD) override
-    {
-        layers[node] = Narrow(WStr(layer));
-        return 1;
-    }
-    int AssignLayer(const char16_t*, INode*, DWORD) override { return 1; }
-    void DeleteThis() override { delete this; }
-    std::map<INode*, std::string> layers;
-};
-
-// Stands for the drawing-file record: it holds the filter list as its
-// reference 1 and the layer table as its reference 4.
-class FakeDrawingRecord : public ReferenceTarget {
-public:
-    FakeDrawingRecord(LinkFilterList* list, DwgLayerTable* layers)
-    {
-        ReplaceReference(1, list);
-        ReplaceReference(4, layers);
-    }
-    Class_ID ClassID() override { return kDwgTableRecordClassId; }
-    int NumRefs() override { return 5; }
-    RefTargetHandle GetReference(int i) override { return i >= 0 && i < 5 ? m_refs[i] : nullptr; }
-    void DeleteThis() override { delete this; }
-
-protected:
-    void SetReference(int i, RefTargetHandle target) override
-    {
-        if (i >= 0 && i < 5)
-            m_refs[i] = target;
-    }
-
-private:
-    RefTargetHandle m_refs[5] = {};
-};
 
 }  // namespace
 
