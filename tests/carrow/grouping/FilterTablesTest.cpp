@@ -7,6 +7,7 @@
 #include "../objects/ObjectsTestSupport.h"
 
 #include "grouping/DwgPackets.h"
+#include "grouping/GenericPackets.h"
 #include "grouping/QeMaterialTableImpl.h"
 #include "grouping/QeObjectTable.h"
 #include "grouping/QeObjectTableRecord.h"
@@ -15,6 +16,8 @@
 #include "host/HostObjectClasses.h"
 #include "host/Interface.h"
 #include "host/Mtl.h"
+#include "objects/LinkBlockInstance.h"
+#include "objects/LinkComposite.h"
 #include "settings/DWGSettings.h"
 #include "translate/DwgMaterialMap.h"
 #include "translate/DwgMtlTranslator.h"
@@ -214,4 +217,155 @@ TEST(FilterTables, AMaterialIsNamedAfterTheSceneMaterialOfItsKey)
     record->DeleteMe();
     GetCOREInterface()->ResetScene();
     DwgMaterialMap::GetInst()->Reset();
+}
+
+namespace {
+
+// The tree of a scenario over a record with an object table and a layer
+// table, as a drawing link has it.
+struct LinkedTree {
+    explicit LinkedTree(int scenario) : tree(10, scenario)
+    {
+        objects = new FakeObjectTable();
+        layers = new FakeLayerTable();
+        record = new FakeDrawingRecord(tree.list, layers, nullptr, objects);
+        tree.owned = false;
+        tree.Root()->SetSettings(&settings);
+    }
+    ~LinkedTree()
+    {
+        tree.Root()->ConcludeUpdate();
+        for (INode* n : nodes)
+            GetCOREInterface()->DeleteNode(n, FALSE);
+        record->DeleteMe();
+    }
+    ListWithTree tree;
+    FakeObjectTable* objects;
+    FakeLayerTable* layers;
+    FakeDrawingRecord* record;
+    DWGSettings settings;
+    std::vector<INode*> nodes;
+};
+
+}  // namespace
+
+TEST(FilterTables, ByLayerEntitiesLeaveTheWireColourToTheirLayer)
+{
+    struct Case {
+        bool assigningLayers;
+        std::uint16_t colour;
+        bool entityColour;
+    } cases[] = {{true, 256, false}, {false, 256, true}, {true, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.assigningLayers) + " " + std::to_string(c.colour));
+        LinkedTree linked(6);
+        linked.settings.setBool(AssigningLayers, c.assigningLayers);
+        auto* handle = dynamic_cast<DwgHandleFilter*>(linked.tree.Find(DwgHandleFilter::CLASSID));
+        ASSERT_NE(handle, nullptr);
+        TestTranslator translator;
+        handle->SetTranslator(&translator);
+        EntityAdapter adapter;
+        adapter.entity.color = c.colour;
+        adapter.entity.layerName = u"Walls";
+        adapter.Bind();
+        DWGSettings s;
+        ASSERT_TRUE(adapter.IsImportable(&s, nullptr, nullptr, false, WStr(), false, WStr()));
+        SortKey* key = SortKey::NewKey(handle, &adapter, true);
+        Matrix3 tm;
+        Object* object = key->MakeLeaf(&adapter, tm, 3);
+        ASSERT_NE(object, nullptr);
+        INode* node = SortKey::FindObjectNode(object, 3);
+        ASSERT_NE(node, nullptr);
+        linked.nodes.push_back(node);
+        INode* fresh = GetCOREInterface()->CreateObjectNode(MakeMesh(1));
+        linked.nodes.push_back(fresh);
+        if (c.entityColour)
+            EXPECT_EQ(node->GetWireColor(), adapter.WireframeColor());
+        else
+            EXPECT_EQ(node->GetWireColor(), fresh->GetWireColor());
+        EXPECT_EQ(linked.layers->layers.count(node), c.assigningLayers ? 1u : 0u);
+        key->DeleteMe();
+    }
+}
+
+TEST(FilterTables, AReloadedReferenceTakesTheNewBlockObjectUnderItsNode)
+{
+    LinkedTree linked(20);
+    auto* hierarchy = linked.tree.Find(DwgBlockInsAsNodeHierarchyFilter::CLASSID);
+    ASSERT_NE(hierarchy, nullptr);
+    // The node shows the compound made on the first attach; the block
+    // definition was made anew.
+    LinkComposite* before = LinkComposite::CreateLinkComposite();
+    SortKey* partKey = SortKey::NewKey(nullptr, nullptr, false);
+    partKey->SetValue(new StringPacket(u"part"));
+    before->AppendComponent(MakeMesh(1), WStr(u"part"), true, partKey, nullptr);
+    INode* node = GetCOREInterface()->CreateObjectNode(before);
+    linked.nodes.push_back(node);
+    INode* child = GetCOREInterface()->CreateObjectNode(before->GetComponentObject(0));
+    {
+        LinkCompositeIterator it(before);
+        child->SetTMController(it.GetComponentControl());
+    }
+    node->AttachChild(child, 0);
+    LinkComposite* after = LinkComposite::CreateLinkComposite();
+    SortKey* newPartKey = SortKey::NewKey(nullptr, nullptr, false);
+    newPartKey->SetValue(new StringPacket(u"part"));
+    Object* newPart = MakeMesh(2);
+    after->AppendComponent(newPart, WStr(u"part"), true, newPartKey, nullptr);
+    linked.objects->AddDefinition(u"Door", after);
+
+    FakeAdapter adapter;
+    adapter.isReference = true;
+    adapter.referenceName = u"Door";
+    SortKey* key = SortKey::NewKey(hierarchy, &adapter, true);
+    Object* object = before;
+    Matrix3 tm;
+    ASSERT_TRUE(key->AppendLeaf(object, &adapter, tm, 0));
+    EXPECT_EQ(object, after);
+    EXPECT_EQ(node->GetObjectRef(), after);
+    ASSERT_EQ(node->NumberOfChildren(), 1);
+    EXPECT_EQ(node->GetChildNode(0), child);
+    EXPECT_EQ(child->GetObjectRef(), newPart);
+    key->DeleteMe();
+}
+
+TEST(FilterTables, BlockInstancesOfModelSpaceReferencesGetTheirOwnNode)
+{
+    LinkedTree linked(0);
+    auto* instances = new DwgBlockInstanceFilter();
+    linked.tree.Root()->AddChild(instances);
+    instances->SetFlags(LinkPropertyFilter::kWantsNode);
+    LinkComposite* block = LinkComposite::CreateLinkComposite();
+    block->AppendComponent(MakeMesh(1), WStr(u"part"), true, nullptr, nullptr);
+    linked.objects->AddDefinition(u"Door", block);
+
+    FakeAdapter adapter;
+    adapter.isReference = true;
+    adapter.referenceName = u"Door";
+    adapter.typedName = u"Door";
+    adapter.ownerName = u"*MODEL_SPACE";
+    SortKey* key = SortKey::NewKey(instances, &adapter, true);
+    Matrix3 tm;
+    Object* made = instances->MakeCollection(*key, &adapter, tm);
+    auto* instance = dynamic_cast<LinkBlockInstance*>(made);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_TRUE(block->KeepWorldSpace());
+    EXPECT_EQ(instance->GetKey(), key);
+    INode* node = instance->GetNode();
+    ASSERT_NE(node, nullptr);
+    linked.nodes.push_back(node);
+    EXPECT_STREQ(node->GetName(), "Block:Door");
+    EXPECT_TRUE(node->TestAFlag(0x400000));
+    EXPECT_FALSE(SortKey::IsLinkNode(node));
+
+    FakeAdapter inBlock;
+    inBlock.isReference = true;
+    inBlock.referenceName = u"Door";
+    inBlock.ownerName = u"Window";
+    Object* plain = instances->MakeCollection(*key, &inBlock, tm);
+    EXPECT_NE(dynamic_cast<LinkComposite*>(plain), nullptr) << "references inside blocks are plain collections";
+    if (plain != nullptr)
+        plain->DeleteMe();
+    // The instance holds the key: both go together.
+    made->DeleteMe();
 }
