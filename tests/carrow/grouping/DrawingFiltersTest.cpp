@@ -290,7 +290,7 @@ TEST(DrawingFilters, AClaimingPluginTranslatorTakesTheEntity)
     ListWithTree t(10, 0);
     TestTranslator plugin;
     plugin.claims = true;
-    plugin.special = new StringPacket(u"plug-in key");
+    plugin.keyPacket = new StringPacket(u"plug-in key");
     plugin.itemName = u"Forwarded";
     EntityAdapter adapter;
     adapter.plugin = &plugin;
@@ -303,7 +303,7 @@ TEST(DrawingFilters, AClaimingPluginTranslatorTakesTheEntity)
     EXPECT_EQ(Narrow(chosen->ItemName(&adapter)), "Forwarded");
 
     plugin.claims = false;
-    plugin.special = nullptr;
+    plugin.keyPacket = nullptr;
     EXPECT_NE(t.Root()->PromoteMe(&adapter)->ClassID(), DwgPluginTranslatorForwardingFilter::CLASSID);
     std::unique_ptr<DataPacket> none(chosen->GetPacket(&adapter));
     ASSERT_NE(BoolPacket::Cast(none.get()), nullptr);

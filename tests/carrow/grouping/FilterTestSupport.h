@@ -69,7 +69,7 @@ public:
     }
     int ObjectTypeForCollectObject() override { return objectType; }
     Object* CreateObject() override { return made ? made() : nullptr; }
-    DataPacket* GetSpecialPacket(DbObjAdapter*) override { return special; }
+    DataPacket* GetSpecialPacket(DbObjAdapter*) override { return keyPacket; }
     bool GetItemName(DbObjAdapter*, WStr& name) override
     {
         name = itemName;
@@ -83,7 +83,7 @@ public:
     int objectType = 2;
     Matrix3 objectTM;
     std::function<Object*()> made;
-    DataPacket* special = nullptr;
+    DataPacket* keyPacket = nullptr;
     WStr itemName;
     bool claims = false;
 };
