@@ -369,3 +369,38 @@ TEST(FilterTables, BlockInstancesOfModelSpaceReferencesGetTheirOwnNode)
     // The instance holds the key: both go together.
     made->DeleteMe();
 }
+
+TEST(FilterTables, AReferenceKeyShowsItsBlockUnderANodePlacedByTheReference)
+{
+    LinkedTree linked(0);
+    auto* insert = linked.tree.Find(DwgBlockInsFilter::CLASSID);
+    ASSERT_NE(insert, nullptr);
+    LinkComposite* block = LinkComposite::CreateLinkComposite();
+    block->AppendComponent(MakeMesh(1), WStr(u"part"), true, nullptr, nullptr);
+    linked.objects->AddDefinition(u"Door", block);
+    FakeAdapter adapter;
+    adapter.isReference = true;
+    adapter.referenceName = u"Door";
+    adapter.typedName = u"Door";
+    SortKey* key = SortKey::NewKey(insert, &adapter, true);
+    Matrix3 tm(true);
+    tm.SetTrans(Point3(10, 0, 0));
+    Object* object = key->MakeLeaf(&adapter, tm, 8);
+    EXPECT_EQ(object, block);
+    EXPECT_TRUE(block->KeepWorldSpace());
+    INode* node = SortKey::FindObjectNode(block, 8);
+    ASSERT_NE(node, nullptr);
+    linked.nodes.push_back(node);
+    EXPECT_STREQ(node->GetName(), "Block:Door");
+    // The node's wrapper took the placement; the caller's matrix is spent.
+    EXPECT_TRUE(tm.IsIdentity());
+    EXPECT_EQ(node->GetNodeTM(0).GetTrans(), Point3(10, 0, 0));
+
+    FakeAdapter unknown;
+    unknown.isReference = true;
+    unknown.referenceName = u"Window";
+    SortKey* missing = SortKey::NewKey(insert, &unknown, true);
+    EXPECT_EQ(missing->MakeLeaf(&unknown, tm, 9), nullptr);
+    key->DeleteMe();
+    missing->DeleteMe();
+}
