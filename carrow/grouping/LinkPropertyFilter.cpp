@@ -1,5 +1,6 @@
 #include "grouping/LinkPropertyFilter.h"
 
+#include "grouping/DwgFilters.h"
 #include "grouping/GenericPackets.h"
 #include "grouping/SortKey.h"
 #include "host/ClassDirectory.h"
@@ -221,6 +222,9 @@ void LinkPropertyFilter::ConcludeUpdate()
             child->ConcludeUpdate();
     SetSettings(nullptr);
     m_translator = nullptr;
+    // The end of the pass: the next one reports dropped geometry afresh.
+    if (m_parent == nullptr)
+        DwgHandleFilter::TakeOverflowCount();
 }
 
 void LinkPropertyFilter::CloneDC(LinkPropertyFilter* newFilter, RemapDir& remap)

@@ -80,7 +80,15 @@ public:
     virtual bool WantsNode();
     virtual bool UseLocalCenter();
     virtual const PromotionVisitor* GetPromotionVisitor() const;
+    // A new object filled by the translator the filter holds; null without
+    // a translator or when the translator collects nothing.
+    virtual Object* MakeLeaf(DbObjAdapter* adapter, Matrix3& tm);
     virtual Object* MakeBlock(const SortKey& key, Matrix3* tm);
+    // A new empty compound of the shape kind.
+    virtual Object* MakeCollection(const SortKey& key, DbObjAdapter* adapter, Matrix3& tm);
+    // Adds the entity's geometry to an existing object; false when nothing
+    // could be collected.
+    virtual bool AppendLeaf(DbObjAdapter* adapter, Object* object, Matrix3& tm);
     virtual int Reserved();
     virtual bool ModApplies(DbObjAdapter* adapter, int index);
     virtual Tab<ModUpdateValues> GetModParams(int index, DbObjAdapter* adapter, bool isNew);
@@ -207,6 +215,7 @@ public:
     int PropertyKind() override { return 2; }
     bool AcceptsPromotion(DbObjAdapter*) override { return true; }
     bool WantsNode() override { return false; }
+    Object* MakeCollection(const SortKey&, DbObjAdapter*, Matrix3&) override { return nullptr; }
     ReferenceTarget* Clone(RemapDir&) override { return this; }
     void DeleteThis() override {}
     // The shared instance keeps no state from a scene.

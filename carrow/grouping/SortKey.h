@@ -87,6 +87,19 @@ public:
     // The filter's modifier update (see LinkPropertyFilter::UpdateOSMods).
     Object* UpdateOSMods(Object* object, DbObjAdapter* adapter, Matrix3& tm, Matrix3& modContextTM) const;
 
+    // Objects and nodes made through the key's filter. MakeLeaf and
+    // MakeCollection make the node as well when one is wanted; AppendLeaf
+    // may replace object (a block reference whose block object changed) and
+    // then re-points the node that showed the old one.
+    Object* MakeLeaf(DbObjAdapter* adapter, Matrix3& tm, int nodeId);
+    Object* MakeCollection(DbObjAdapter* adapter, Matrix3& tm, int nodeId, Object* object = nullptr);
+    bool AppendLeaf(Object*& object, DbObjAdapter* adapter, Matrix3& tm, int nodeId);
+    // node may be null: the node that shows object is found then.
+    void UpdateNode(Object*& object, DbObjAdapter* adapter, int nodeId, INode* node);
+    // The node that shows object: the only one, or among several the one
+    // whose link info carries nodeId; null when none.
+    static INode* FindObjectNode(Object* object, int nodeId);
+
     int NumRefs() override { return 2; }
     RefTargetHandle GetReference(int i) override;
     RefResult NotifyRefChanged(const Interval& changeInt, RefTargetHandle hTarget, PartID& partID,
@@ -127,6 +140,8 @@ private:
     friend class SortKeyLoadFixup;
     friend class SortKeyFilterCheck;
     void ConvertLegacy();
+    INode* CreateKeyNode(Object* object, DbObjAdapter* adapter, Matrix3* tm, int nodeId);
+    bool NodeWanted() const;
     void TakeFilterReference();
 
     DataPacket* m_value = nullptr;

@@ -1,5 +1,7 @@
 #include "link/DwgFactory.h"
 
+#include "grouping/DwgFilterList.h"
+
 #include "host/Animatable.h"
 #include "host/ClassDesc.h"
 #include "host/ClassDirectory.h"
@@ -131,7 +133,7 @@ DbObjAdapter* DwgFactory::CreateAdapter()
 
 LinkFilterList* DwgFactory::CreateFilterList()
 {
-    return nullptr;
+    return new (std::nothrow) DwgFilterList(false);
 }
 
 LinkSettings* DwgFactory::CloneSettings(const LinkSettings* source)

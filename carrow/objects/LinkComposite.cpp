@@ -1,5 +1,6 @@
 #include "objects/LinkComposite.h"
 
+#include "objects/LinkBlockInstance.h"
 #include "objects/LinkLeaf.h"
 #include "objects/NodeCollector.h"
 
@@ -689,13 +690,92 @@ bool LinkComposite::AppendUniqueId(const CStr& id)
 
 
 
-// TODO: an entity's operand is made and updated through its key
-// (SortKey::MakeLeaf, MakeCollection, AppendLeaf and UpdateNode), which the
-// grouping keys do not offer yet. Until they do no entity reaches a
-// composite through here and the answer is false; the matching and update
-// steps it is built from are FindAndRefresh, ReplaceComponentObject,
-// AppendKeyedComponent and SetComponentDrawingTM.
-bool LinkComposite::AddItem(SortKey&, DbObjAdapter*, Matrix3&)
+bool LinkComposite::AddItem(SortKey& key, DbObjAdapter* adapter, Matrix3& tm)
 {
-    return false;
+    // Components outside blocks carry no drawing transform.
+    if (!key.IsReferenceDef())
+        tm.IdentityMatrix();
+    SortKey* promoted = SortKey::NewPromotedKey(&key, adapter);
+    if (promoted == nullptr)
+        return false;
+    bool result = false;
+    int index = -1;
+    if (promoted->Promotes(adapter)) {
+        // The entity belongs to a nested collection.
+        if (Object* found = FindAndRefresh(*promoted, adapter, tm, index)) {
+            SortKey* stored = m_keys.Item(index);
+            if (stored != nullptr)
+                stored->UpdateCachedData(promoted);
+            ILinkTarget* nested = GetLinkTarget(found);
+            result = nested != nullptr && nested->AddItem(*promoted, adapter, tm);
+            promoted->DeleteMe();
+            if (!result)
+                return false;
+        } else {
+            index = NumComponents();
+            Object* collection = promoted->MakeCollection(adapter, tm, index, this);
+            ILinkTarget* nested = collection != nullptr ? GetBaseLinkTarget(collection) : nullptr;
+            if (nested == nullptr) {
+                if (collection != nullptr && !collection->HasRealDependents())
+                    collection->DeleteMe();
+                promoted->DeleteMe();
+                return false;
+            }
+            const bool instance = dynamic_cast<LinkBlockInstance*>(collection) != nullptr;
+            index = AppendKeyedComponent(collection, promoted, instance ? tm : Matrix3(true));
+            if (index < 0) {
+                promoted->DeleteMe();
+                return false;
+            }
+            result = nested->AddItem(*promoted, adapter, tm);
+        }
+    } else if (Object* found = FindAndRefresh(*promoted, adapter, tm, index)) {
+        (void)found;
+        SortKey* stored = m_keys.Item(index);
+        if (stored != nullptr)
+            stored->UpdateCachedData(promoted);
+        result = UpdateLeafOperand(index, stored != nullptr ? *stored : *promoted, adapter, tm);
+        if (stored != nullptr) {
+            Object* object = GetComponentObject(index);
+            stored->UpdateNode(object, adapter, index, nullptr);
+        }
+        promoted->DeleteMe();
+        if (!result)
+            return false;
+    } else {
+        index = NumComponents();
+        Object* leaf = promoted->MakeLeaf(adapter, tm, index);
+        if (leaf == nullptr) {
+            promoted->DeleteMe();
+            return false;
+        }
+        index = AppendKeyedComponent(leaf, promoted, tm);
+        if (index < 0) {
+            if (!leaf->HasRealDependents())
+                leaf->DeleteMe();
+            promoted->DeleteMe();
+            return false;
+        }
+        result = true;
+    }
+    SetBit(m_inScope, index, true);
+    if (result)
+        SetBit(m_hasNewData, index, true);
+    return result;
+}
+
+bool LinkComposite::UpdateLeafOperand(int i, SortKey& key, DbObjAdapter* adapter, Matrix3& tm)
+{
+    Object* object = GetComponentObject(i);
+    Object* before = object;
+    if (!key.AppendLeaf(object, adapter, tm, i))
+        return false;
+    if (object != nullptr && object != before)
+        ReplaceReference(RefIndex(i, 0), object);
+    // Outside blocks an identity leaves the component's controller, and the
+    // transform the user gave the component, alone.
+    if (!key.IsReferenceDef() && tm.IsIdentity())
+        return true;
+    SetComponentDrawingTM(i, tm);
+    return true;
 }

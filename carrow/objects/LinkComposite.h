@@ -129,6 +129,9 @@ public:
     // Gives component i's controller the drawing transform tm; a change of
     // more than 1e-6 in any element voids the component's own local frame.
     void SetComponentDrawingTM(int i, const Matrix3& tm);
+    // Adds the entity to leaf operand i through its key; the key may
+    // replace the operand's object.
+    bool UpdateLeafOperand(int i, SortKey& key, DbObjAdapter* adapter, Matrix3& tm);
 
     ComponentIterator* MakeIterator() override;
     LinkCompositeReverseIterator* MakeReverseIterator();
