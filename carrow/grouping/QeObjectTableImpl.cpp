@@ -249,10 +249,12 @@ QeObjectTableRecord* QeObjectTableImpl::operator[](const SortKey* key)
 
 bool QeObjectTableImpl::FindBlockDef(const WStr& name, QeObjectTableRecord*& out)
 {
+    // Block names are table-entry keys, which the drawing compares without
+    // case; a reference spelled "Door" must find the definition of "DOOR".
     const int end = TblEnd();
     for (int i = TblStart(); i < end; ++i) {
         SortKey* key = KeyAt(i);
-        if (IsBlockDefKey(key) && key->GetOwnerName() == name) {
+        if (IsBlockDefKey(key) && key->GetOwnerName().CompareNoCase(name) == 0) {
             out = RecordAt(i);
             return true;
         }

@@ -668,7 +668,10 @@ TEST_F(ObjectTableTest, BlockDefinitionsArePrunedOnTheirOwnAndRecordsWithoutObje
     QeObjectTableRecord* found = nullptr;
     EXPECT_TRUE(table->FindBlockDef(WStr(u"Door"), found));
     EXPECT_EQ(found, table->RecordAt(1));
-    EXPECT_FALSE(table->FindBlockDef(WStr(u"door"), found));
+    found = nullptr;
+    EXPECT_TRUE(table->FindBlockDef(WStr(u"DOOR"), found)) << "block names compare without case";
+    EXPECT_EQ(found, table->RecordAt(1));
+    EXPECT_FALSE(table->FindBlockDef(WStr(u"Window"), found));
 
     TestObject* kept = LinkObjectOf(table->RecordAt(2));
     table->ConcludeUpdate(0);
