@@ -18,7 +18,12 @@
 #include "link/DwgTableRecord.h"
 #include "link/IniHelper.h"
 #include "translate/DwgObjAdapter.h"
+#include "resources/DialogTemplates.h"
+#include "resources/ResourceIds.h"
 #include "win/UiScript.h"
+#include "win/WinControls.h"
+#include "win/WinDialog.h"
+#include "win/WinResources.h"
 
 #include <initializer_list>
 #include <string>
@@ -86,7 +91,8 @@ public:
             line += " reload";
         Log().push_back(line);
         ++updates;
-        return made ? 1 : 0;
+        const bool inBlock = !modelSpace && (adapter->IsType(DbObjAdapter::kEntity) || adapter->IsAReference());
+        return made && (!inBlock || madeInBlocks) ? 1 : 0;
     }
     int TblStart() override { return 0; }
     int TblEnd() override { return 0; }
@@ -96,6 +102,8 @@ public:
     LinkTableRecord* GetOwner() override { return m_owner; }
 
     bool made = true;
+    // Whether objects inside block definitions make something.
+    bool madeInBlocks = true;
     int inits = 0;
     int updates = 0;
 
@@ -202,6 +210,48 @@ inline std::string Block(const char* name, const std::string& contents)
            contents + Pairs({{0, "ENDBLK"}, {8, "0"}});
 }
 
+// The module's strings and its proxy-objects dialog (made from the module's
+// template) as the test module's resources, so that the dialog can be shown.
+inline void RegisterProxyDialog()
+{
+    static std::vector<ResControl> controls;
+    static ResDialog dialog{};
+    if (controls.empty()) {
+        const CarrowDialogTemplate* t = CarrowFindDialogTemplate(kDlgProxyObjects);
+        for (std::size_t i = 0; t != nullptr && i < t->controlCount; ++i) {
+            const CarrowDialogControl& c = t->controls[i];
+            const char* cls = "Static";
+            DWORD style = 0;
+            switch (c.kind) {
+            case CarrowControlKind::PushButton:
+                cls = "Button";
+                style = BS_PUSHBUTTON;
+                break;
+            case CarrowControlKind::CheckBox:
+                cls = "Button";
+                style = BS_AUTOCHECKBOX;
+                break;
+            case CarrowControlKind::RichEdit:
+                cls = "RichEdit20A";
+                break;
+            case CarrowControlKind::Edit:
+                cls = "Edit";
+                break;
+            default:
+                break;
+            }
+            controls.push_back(ResControl{cls, c.id, c.text, style, 0, 0, 10, 10, 0});
+        }
+        dialog = ResDialog{static_cast<UINT>(kDlgProxyObjects), t != nullptr ? t->caption : "", WS_POPUP | DS_MODALFRAME,
+                           0, 0, 200, 100, controls.data(), controls.size(), nullptr, 8, 0};
+    }
+    ModuleResources res;
+    res.strings = GetStringResources(&res.stringCount);
+    res.dialogs = &dialog;
+    res.dialogCount = 1;
+    EXPECT_TRUE(RegisterModuleResources(TestModule(), res));
+}
+
 // A record with the recording tables as its references, as Init leaves it.
 class RecordFixture : public ::testing::Test {
 protected:
@@ -209,6 +259,7 @@ protected:
     {
         Log().clear();
         UiScript::Reset();
+        RegisterProxyDialog();
         Interface* ip = GetCOREInterface();
         m_oldDir = ip->GetDir(APP_PLUGCFG_DIR);
         ASSERT_TRUE(ip->SetDir(APP_PLUGCFG_DIR, m_folder.Path()));
