@@ -202,8 +202,8 @@ public:
             std::map<WStr, bool>& visited = m_record->VisitedBlocks();
             if (visited.find(name) == visited.end() && !m_adapter->IsAnXRefOverlay() &&
                 !m_adapter->IsAnXReference() && m_adapter->IsAReference() && m_adapter->BelongsInCollection()) {
-                // External references are not descended into here: each
-                // becomes a stack entry of its own and is counted as one.
+                // External references are not descended into: each becomes
+                // a stack entry of its own, whose database is counted apart.
                 reference->pushIntoContext(m_context);
                 m_record->PushAdapter(m_adapter);
                 m_count += static_cast<unsigned>(m_record->CountBlock(m_index, name));

@@ -202,7 +202,8 @@ bool DwgTableRecord::ConfirmProxyObjects(const std::u16string& applications, con
                                           reinterpret_cast<LPARAM>(&data));
     if (data.dontShowAgain)
         IniHelper::WriteBool(kDontShowSection, key, 0, ini);
-    return result > 0;
+    // As the dialog answers: only No (or closing it) stops the link.
+    return result != 0;
 }
 
 void DwgTableRecord::BeginHostHook()
@@ -285,6 +286,4 @@ void DwgTableRecord::ConcludeUpdate(int reload)
         m_materialTable->ConcludeUpdate(reload);
     if (m_layerTable != nullptr)
         m_layerTable->ConcludeUpdate(reload);
-    // Remembered xref files that this import did not ask for are forgotten
-    // by the xref pass at this point.
 }
