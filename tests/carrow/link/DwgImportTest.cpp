@@ -503,17 +503,42 @@ public:
     std::vector<std::string> calls;
 };
 
+// The host switch the walk turns off: answers its value, records its calls.
+class SwitchInterface : public FPStaticInterface {
+public:
+    SwitchInterface() : FPStaticInterface(Interface_ID(0x5ECD70B5, 0x59092257), "testSwitch", 0) {}
+    FPStatus Invoke(FunctionID fid, FPValue& result, FPParams* params) override
+    {
+        if (fid == 30) {
+            result = FPValue::MakeBool(on);
+            calls.push_back("get");
+        } else if (fid == 31 && params != nullptr && !params->params.empty()) {
+            on = params->params[0].b;
+            calls.push_back(on ? "set on" : "set off");
+        }
+        return FPS_OK;
+    }
+    bool on = true;
+    std::vector<std::string> calls;
+};
+
 TEST_F(DwgImportTest, TheHostHookIsBegunBeforeAndEndedAfterEachImport)
 {
     HookInterface hook;
     ASSERT_TRUE(RegisterCoreInterface(&hook));
+    SwitchInterface hostSwitch;
+    ASSERT_TRUE(RegisterCoreInterface(&hostSwitch));
     const std::string path = Write("hook.dxf", Drawing(Line()));
     EXPECT_EQ(Attach(path), 1);
     EXPECT_EQ(hook.calls, (std::vector<std::string>{"15 4 0 0", "15 5 0 0"}));
+    // The switch is off during the walk and back on after it.
+    EXPECT_EQ(hostSwitch.calls, (std::vector<std::string>{"get", "set off", "set on"}));
+    EXPECT_TRUE(hostSwitch.on);
     // A failed pre-import step (the file is gone) begins nothing.
     std::remove(path.c_str());
     EXPECT_EQ(Run(kLinkReload | kLinkSkipSettingsDialog), 0);
     EXPECT_EQ(hook.calls.size(), 2u);
+    UnregisterCoreInterface(&hostSwitch);
     UnregisterCoreInterface(&hook);
 }
 
