@@ -94,6 +94,18 @@ int ClampCount(std::int64_t n)
 }
 
 
+// An adapter from the record's factory; null when it makes none of the
+// drawing kind.
+DwgObjAdapter* NewDrawingAdapter(DwgTableRecord* record)
+{
+    FormatFactory* factory = record->GetFactory();
+    DbObjAdapter* made = factory != nullptr ? factory->CreateAdapter() : nullptr;
+    DwgObjAdapter* adapter = DwgObjAdapter::Cast(made);
+    if (adapter == nullptr)
+        delete made;
+    return adapter;
+}
+
 // The walk's host switch: read and switched off before, put back after.
 class HostSwitch {
 public:
@@ -175,8 +187,7 @@ public:
           m_settings(DrawingSettings(record->SettingsObject())), m_context(record->GetContext()),
           m_hostModelSpace(hostModelSpace), m_xrefModelSpace(xrefModelSpace)
     {
-        FormatFactory* factory = record->GetFactory();
-        m_adapter = factory != nullptr ? DwgObjAdapter::Cast(factory->CreateAdapter()) : nullptr;
+        m_adapter = NewDrawingAdapter(record);
     }
     ~CountEntities() { delete m_adapter; }
     CountEntities(const CountEntities&) = delete;
@@ -200,16 +211,18 @@ public:
                                     m_blockName)) {
             const WStr name = m_adapter->ReferenceName();
             std::map<WStr, bool>& visited = m_record->VisitedBlocks();
-            if (visited.find(name) == visited.end() && !m_adapter->IsAnXRefOverlay() &&
-                !m_adapter->IsAnXReference() && m_adapter->IsAReference() && m_adapter->BelongsInCollection()) {
-                // External references are not descended into: each becomes
-                // a stack entry of its own, whose database is counted apart.
-                reference->pushIntoContext(m_context);
-                m_record->PushAdapter(m_adapter);
-                m_count += static_cast<unsigned>(m_record->CountBlock(m_index, name));
-                m_record->PopAdapter();
-                if (m_context != nullptr)
-                    m_context->popBlockReference();
+            if (visited.find(name) == visited.end() && !m_adapter->IsAnXRefOverlay()) {
+                if (m_adapter->IsAnXReference()) {
+                    // Not descended into: an external reference becomes a
+                    // stack entry of its own, whose database is counted apart.
+                } else if (m_adapter->IsAReference() && m_adapter->BelongsInCollection()) {
+                    reference->pushIntoContext(m_context);
+                    m_record->PushAdapter(m_adapter);
+                    m_count += static_cast<unsigned>(m_record->CountBlock(m_index, name));
+                    m_record->PopAdapter();
+                    if (m_context != nullptr)
+                        m_context->popBlockReference();
+                }
             }
         }
         m_adapter->Close();
@@ -245,8 +258,7 @@ public:
           m_objectTable(record->ObjectTable()), m_hostModelSpace(hostModelSpace), m_reload(record->m_reload),
           m_xrefModelSpace(xrefModelSpace)
     {
-        FormatFactory* factory = record->GetFactory();
-        m_adapter = factory != nullptr ? DwgObjAdapter::Cast(factory->CreateAdapter()) : nullptr;
+        m_adapter = NewDrawingAdapter(record);
     }
     ~TraverseBlockDefinition() { delete m_adapter; }
     TraverseBlockDefinition(const TraverseBlockDefinition&) = delete;
