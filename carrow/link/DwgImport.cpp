@@ -44,6 +44,10 @@ constexpr FunctionID kHostSwitchSet = 31;
 
 const char16_t kModelSpace[] = u"*Model_Space";
 
+// Block definitions nest through their references, one walk inside the
+// other; a drawing may chain any number of them, the stack may not.
+constexpr unsigned kMaxBlockNesting = 512;
+
 bool EqualsIgnoreCase(const WStr& a, const char16_t* b)
 {
     const char16_t* p = a.data();
@@ -215,7 +219,8 @@ public:
                 if (m_adapter->IsAnXReference()) {
                     // Not descended into: an external reference becomes a
                     // stack entry of its own, whose database is counted apart.
-                } else if (m_adapter->IsAReference() && m_adapter->BelongsInCollection()) {
+                } else if (m_adapter->IsAReference() && m_adapter->BelongsInCollection() &&
+                           m_record->AdapterStackSize() < kMaxBlockNesting) {
                     reference->pushIntoContext(m_context);
                     m_record->PushAdapter(m_adapter);
                     m_count += static_cast<unsigned>(m_record->CountBlock(m_index, name));
@@ -307,6 +312,10 @@ public:
             if (found == visited.end()) {
                 if (m_adapter->IsAnXReference() || m_adapter->IsAnXRefOverlay()) {
                     // External references are walked as stack entries.
+                    return Skip(pushed);
+                }
+                if (m_record->AdapterStackSize() >= kMaxBlockNesting) {
+                    DebugTrace("KvDb: Blocks nested too deeply below %s", CStr(m_blockName).data());
                     return Skip(pushed);
                 }
                 bool childMade = false;

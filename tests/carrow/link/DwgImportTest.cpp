@@ -285,6 +285,25 @@ TEST_F(DwgImportTest, ExternalReferencesAreWalkedFromTheLastToTheHostDrawing)
     EXPECT_EQ(m_record->GetHostDrawingDatabase(), nullptr);
 }
 
+TEST_F(DwgImportTest, BlocksNestedBeyondAnyDrawingStopAtTheLimit)
+{
+    // B0 inserts B1, which inserts B2, ... each with a line of its own.
+    std::string blocks;
+    const int depth = 3000;
+    for (int i = 0; i < depth; ++i) {
+        const std::string name = "B" + std::to_string(i);
+        const std::string next = "B" + std::to_string(i + 1);
+        blocks += Block(name.c_str(), Line() + (i + 1 < depth ? Insert(next.c_str()) : std::string()));
+    }
+    const std::string path = Write("deep.dxf", Drawing(Insert("B0"), blocks));
+    int total = 0;
+    int stepped = 0;
+    ASSERT_EQ(AttachKeepingProgress(path, nullptr, total, stepped), 1);
+    // Model space, then 512 levels of a line and a reference each.
+    EXPECT_EQ(total, 1 + 512 * 2);
+    EXPECT_EQ(Lines("objects entity KvDbLine (block)").size(), 512u);
+}
+
 // Asks for a cancel once, at the given query.
 class CancellingDisplay : public ProgressDisplay {
 public:
