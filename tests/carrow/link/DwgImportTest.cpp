@@ -285,6 +285,35 @@ TEST_F(DwgImportTest, ExternalReferencesAreWalkedFromTheLastToTheHostDrawing)
     EXPECT_EQ(m_record->GetHostDrawingDatabase(), nullptr);
 }
 
+TEST_F(DwgImportTest, TheLayerTableIsFilledOnlyWhenItAsks)
+{
+    const std::string layers = Pairs({{0, "TABLE"}, {2, "LAYER"}, {70, "2"}, {0, "LAYER"}, {2, "0"}, {70, "0"},
+                                      {62, "7"}, {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "Walls"}, {70, "0"},
+                                      {62, "1"}, {6, "CONTINUOUS"}, {0, "ENDTAB"}});
+    const std::string path = Write("layers.dxf", Drawing(Line("Walls"), "", "", layers));
+    for (bool walk : {true, false}) {
+        SCOPED_TRACE(walk ? "walked" : "not required");
+        Log().clear();
+        m_layers->walk = walk;
+        ASSERT_EQ(Attach(path), 1);
+        const std::vector<std::string> expected =
+            walk ? std::vector<std::string>{"layers init", "layers 0", "layers Walls"}
+                 : std::vector<std::string>{"layers init"};
+        std::vector<std::string> filled = Lines("layers ");
+        filled.erase(std::remove_if(filled.begin(), filled.end(),
+                                    [](const std::string& l) {
+                                        return l == "layers prepare" || l.rfind("layers conclude", 0) == 0;
+                                    }),
+                     filled.end());
+        EXPECT_EQ(filled, expected);
+        // Built before anything is counted or walked.
+        const auto first = std::find(Log().begin(), Log().end(), "layers init");
+        const auto entity = std::find_if(Log().begin(), Log().end(),
+                                         [](const std::string& l) { return l.rfind("objects entity", 0) == 0; });
+        EXPECT_LT(first, entity);
+    }
+}
+
 TEST_F(DwgImportTest, BlocksNestedBeyondAnyDrawingStopAtTheLimit)
 {
     // B0 inserts B1, which inserts B2, ... each with a line of its own.
