@@ -122,7 +122,7 @@ public:
     virtual int OpenLinkableFile(ILinkableFile*) { return 0; }
     virtual int ReportOpenError() { return 0; }
     virtual int SaveDrawing() { return 0; }
-    virtual int SaveDrawingAs() { return 0; }
+    virtual int SaveDrawingAs(const char*) { return 0; }
     virtual int StoreCreateDate() { return 0; }
     virtual int StoreUpdateDate() { return 0; }
     // 1 go on, 0 stop.
@@ -170,6 +170,7 @@ protected:
     void SetReference(int i, RefTargetHandle rtarg) override;
     void SetOpen(int open) { m_open = open; }
     void SetSharedOpen(int shared) { m_sharedOpen = shared; }
+    void SetDirty(int dirty) { m_dirty = dirty; }
 
 private:
     // The coordinate-system question of the pre-import; 1 go on, 0 stop.
