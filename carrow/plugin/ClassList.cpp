@@ -1,5 +1,7 @@
 #include "plugin/ClassList.h"
 
+#include "grouping/DwgFilterList.h"
+#include "grouping/DwgFilters.h"
 #include "grouping/DwgLayerTableImpl.h"
 #include "grouping/DwgPackets.h"
 #include "grouping/GenericPackets.h"
@@ -9,6 +11,7 @@
 #include "grouping/QeObjectTableRecord.h"
 #include "grouping/SortKey.h"
 #include "link/DwgFactory.h"
+#include "link/DwgTableRecord.h"
 #include "objects/LinkBlockInstance.h"
 #include "objects/LinkComposite.h"
 #include "objects/LinkLeaf.h"
@@ -35,7 +38,7 @@ ClassDesc* Pending()
 constexpr Getter kClassList[] = {
     Pending<PendingClass::DBManUI>,                      // 0
     GetLinkTableDescWithActions,                         // 1
-    Pending<PendingClass::DwgTableRecord>,               // 2
+    GetDwgTableRecDesc,                                  // 2
     GetQeObjectTableDesc,                                // 3
     Pending<PendingClass::LinkOriginPtHelper>,           // 4
     SortKey::CLASSDESC,                                  // 5
@@ -46,15 +49,15 @@ constexpr Getter kClassList[] = {
     GetShapeLinkCompositeClassDesc,                      // 10
     GetGeomPolymorphicGeomDesc,                          // 11
     GetShapePolymorphicGeomDesc,                         // 12
-    Pending<PendingClass::DwgLayerFilter>,               // 13
-    Pending<PendingClass::DwgColorFilter>,               // 14
-    Pending<PendingClass::DwgHandleFilter>,              // 15
+    GetDwgLayerFilterClassDesc,                          // 13
+    GetDwgColorFilterClassDesc,                          // 14
+    GetDwgHandleFilterClassDesc,                         // 15
     GetAlwaysEqualKeyClassDesc,                          // 16
-    Pending<PendingClass::DwgExtrusionFilter>,           // 17
-    Pending<PendingClass::DwgBlockDefFilter>,            // 18
+    GetDwgExtrusionFilterClassDesc,                      // 17
+    GetDwgBlockDefFilterClassDesc,                       // 18
     GetNullKeyClassDesc,                                 // 19
-    Pending<PendingClass::DwgBlockInsFilter>,            // 20
-    Pending<PendingClass::DwgFilterList>,                // 21
+    GetDwgBlockInsFilterClassDesc,                       // 20
+    GetDwgFilterListClassDesc,                           // 21
     GetDwgFactoryDesc,                                   // 22
     GetIntPacketClassDesc,                               // 23
     GetInt64PacketClassDesc,                             // 24
@@ -66,25 +69,25 @@ constexpr Getter kClassList[] = {
     GetDwgLightPacketClassDesc,                          // 30
     GetDwgCameraPacketClassDesc,                         // 31
     GetDwgGridPacketClassDesc,                           // 32
-    Pending<PendingClass::DwgBlockInstanceFilter>,       // 33
+    GetDwgBlockInstanceFilterClassDesc,                  // 33
     GetGeomLinkBlockInstanceDesc,                        // 34
     GetShapeLinkBlockInstanceDesc,                       // 35
-    Pending<PendingClass::DwgAlwaysEqualFilter>,         // 36
+    GetDwgAlwaysEqualFilterClassDesc,                    // 36
     QeMaterialTableImpl::CLASSDESC,                      // 37
     GetDwgTableEntryPacketClassDesc,                     // 38
-    Pending<PendingClass::DwgBlockInsAsNodeHierarchyFilter>,     // 39
+    GetDwgBlockInsAsNodeHierarchyFilterClassDesc,                // 39
     GetDwgEntityPacketClassDesc,                                 // 40
-    Pending<PendingClass::DwgPluginTranslatorForwardingFilter>,  // 41
+    GetDwgPluginTranslatorForwardingFilterClassDesc,             // 41
     DwgLayerTableImpl::CLASSDESC,                                // 42
     Pending<PendingClass::CarrowAsDwgImporter>,                  // 43
-    Pending<PendingClass::DwgEnhancedLayerFilter>,               // 44
+    GetDwgEnhancedLayerFilterClassDesc,                          // 44
     GetDwgEnhLayerPacketClassDesc,                               // 45
     GetDwgPointTransDesc,                                        // 46
     GetDwgEnhColorPacketClassDesc,                               // 47
     GetDwgExtrusionPacketClassDesc,                              // 48
-    Pending<PendingClass::DwgLayerSplitByMaterialFilter>,        // 49
+    GetDwgLayerMaterialFilterClassDesc,                          // 49
     GetDwgLayerMaterialPacketClassDesc,                          // 50
-    Pending<PendingClass::DwgMaterialFilter>,                    // 51
+    GetDwgMaterialFilterClassDesc,                               // 51
     GetDwgMaterialPacketClassDesc,                               // 52
     GetDwgSunPacketClassDesc,                                    // 53
 };

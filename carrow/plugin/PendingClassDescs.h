@@ -10,23 +10,8 @@ class ClassDesc;
 
 enum class PendingClass {
     DBManUI,
-    DwgTableRecord,
     LinkOriginPtHelper,
-    DwgLayerFilter,
-    DwgColorFilter,
-    DwgHandleFilter,
-    DwgExtrusionFilter,
-    DwgBlockDefFilter,
-    DwgBlockInsFilter,
-    DwgFilterList,
-    DwgBlockInstanceFilter,
-    DwgAlwaysEqualFilter,
-    DwgBlockInsAsNodeHierarchyFilter,
-    DwgPluginTranslatorForwardingFilter,
     CarrowAsDwgImporter,
-    DwgEnhancedLayerFilter,
-    DwgLayerSplitByMaterialFilter,
-    DwgMaterialFilter,
     kCount
 };
 

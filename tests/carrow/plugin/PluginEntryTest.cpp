@@ -185,7 +185,7 @@ TEST_F(PluginEntry, HandsOutTheClassListInTheHostsOrder)
 
 TEST_F(PluginEntry, DescriptorsOfClassesNotYetInTheModuleCreateNothing)
 {
-    for (int index : {0, 2, 4, 13, 21, 43, 51}) {
+    for (int index : {0, 4, 43}) {
         SCOPED_TRACE(index);
         EXPECT_EQ(LibClassDesc(index)->Create(FALSE), nullptr);
         EXPECT_EQ(LibClassDesc(index)->Create(TRUE), nullptr);
