@@ -1,8 +1,11 @@
 #include "link/DwgTableRecord.h"
 
+#include "grouping/DwgFilterList.h"
+
 #include "drawing/DrawingContext.h"
 #include "drawing/DrawingDatabase.h"
 #include "drawing/DrawingHost.h"
+#include "grouping/DwgFilterList.h"
 #include "grouping/DwgLayerTable.h"
 #include "grouping/QeMaterialTable.h"
 #include "grouping/QeObjectTable.h"
@@ -23,6 +26,7 @@
 #include "server/GetDrawingHost.h"
 #include "settings/LinkSettings.h"
 #include "translate/DwgMaterialMap.h"
+#include "translate/DwgObjAdapter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -611,6 +615,21 @@ DrawingContext* DwgTableRecord::GetContext()
     if (m_context == nullptr)
         m_context = GetDrawingHost()->newContext();
     return m_context;
+}
+
+int DwgTableRecord::FilterListVersion()
+{
+    LinkFilterList* list = FilterList();
+    return list != nullptr ? list->Version() : -1;
+}
+
+int DwgTableRecord::ExtrusionTreatment(DbObjAdapter* adapter, const DWGSettings* settings)
+{
+    auto* list = dynamic_cast<DwgFilterList*>(FilterList());
+    auto* dwg = dynamic_cast<DwgObjAdapter*>(adapter);
+    if (list == nullptr || dwg == nullptr)
+        return 0;
+    return list->ExtrusionTreatment(dwg, settings);
 }
 
 DwgObjAdapter* DwgTableRecord::AdapterStackElement(unsigned i) const

@@ -29,6 +29,7 @@
 #include "kvdb/KvGeMatrix3d.h"
 #include "link/LinkTableRecord.h"
 #include "settings/DwgRecordQueries.h"
+#include "translate/DwgTranslationSource.h"
 
 #include <cstdint>
 #include <map>
@@ -180,7 +181,7 @@ int LastOpeningStatus();
 // the library's list (names cut at '|' or at line ends).
 std::string ProxyApplicationList(const std::u16string& applications);
 
-class DwgTableRecord : public LinkTableRecord, public DwgRecordQueries {
+class DwgTableRecord : public LinkTableRecord, public DwgRecordQueries, public DwgTranslationSource {
 public:
     static constexpr int kNumRefs = 5;
     static constexpr int kMaterialTableRef = 3;
@@ -226,7 +227,12 @@ public:
 
     // The context of the walks, made on first use; null when the drawing
     // host cannot make one.
-    DrawingContext* GetContext();
+    DrawingContext* GetContext() override;
+
+    // DwgTranslationSource
+    const WStr& GetNamePrefix() override { return m_namePrefix; }
+    int FilterListVersion() override;
+    int ExtrusionTreatment(DbObjAdapter* adapter, const DWGSettings* settings) override;
     unsigned AdapterStackSize() const { return static_cast<unsigned>(m_adapterStack.Count()); }
     // The adapter i places from the top (0: the innermost block reference);
     // null beyond the stack.
