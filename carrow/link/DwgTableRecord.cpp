@@ -36,9 +36,9 @@
 namespace {
 
 template <class T>
-T* MakeTable(const Class_ID& id)
+T* MakeTable(SClass_ID superClass, const Class_ID& id)
 {
-    void* made = GetClassDirectory().CreateInstance(REF_TARGET_CLASS_ID, id);
+    void* made = GetClassDirectory().CreateInstance(superClass, id);
     if (made == nullptr)
         return nullptr;
     auto* anim = static_cast<Animatable*>(made);
@@ -427,7 +427,7 @@ IOResult DwgTableRecord::Load(ILoad* iload)
             break;
         }
         case kDwgRecordOldObjectTableChunk: {
-            auto* table = MakeTable<QeObjectTable>(kQeObjectTableClassId);
+            auto* table = MakeTable<QeObjectTable>(REF_TARGET_CLASS_ID, kQeObjectTableClassId);
             if (table == nullptr)
                 break;
             res = table->Load(iload);
@@ -441,7 +441,7 @@ IOResult DwgTableRecord::Load(ILoad* iload)
             break;
         }
         case kDwgRecordOldLayerTableChunk: {
-            auto* table = MakeTable<DwgLayerTable>(kDwgLayerTableClassId);
+            auto* table = MakeTable<DwgLayerTable>(REF_MAKER_CLASS_ID, kDwgLayerTableClassId);
             if (table == nullptr)
                 break;
             res = table->Load(iload);
@@ -520,7 +520,7 @@ int DwgTableRecord::Init()
     if (LinkTableRecord::Init() == 0)
         return 0;
     if (m_materialTable == nullptr) {
-        auto* table = MakeTable<QeMaterialTable>(kQeMaterialTableClassId);
+        auto* table = MakeTable<QeMaterialTable>(REF_MAKER_CLASS_ID, kQeMaterialTableClassId);
         if (table == nullptr)
             return 0;
         if (ReplaceReference(kMaterialTableRef, table) != REF_SUCCEED) {
@@ -529,7 +529,7 @@ int DwgTableRecord::Init()
         }
     }
     if (m_layerTable == nullptr) {
-        auto* table = MakeTable<DwgLayerTable>(kDwgLayerTableClassId);
+        auto* table = MakeTable<DwgLayerTable>(REF_MAKER_CLASS_ID, kDwgLayerTableClassId);
         if (table == nullptr)
             return 0;
         if (ReplaceReference(kLayerTableRef, table) != REF_SUCCEED) {

@@ -116,7 +116,7 @@ private:
 class RecMaterialTable : public QeMaterialTable {
 public:
     Class_ID ClassID() override { return kQeMaterialTableClassId; }
-    SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
+    SClass_ID SuperClassID() override { return REF_MAKER_CLASS_ID; }
     void DeleteThis() override { delete this; }
     void SetUpBitmapSearchPaths() override { Log().push_back("materials paths"); }
     int Init(LinkTableRecord* record) override
@@ -145,7 +145,7 @@ private:
 class RecLayerTable : public DwgLayerTable {
 public:
     Class_ID ClassID() override { return kDwgLayerTableClassId; }
-    SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
+    SClass_ID SuperClassID() override { return REF_MAKER_CLASS_ID; }
     void DeleteThis() override { delete this; }
     int Init(LinkTableRecord*) override
     {

@@ -221,7 +221,7 @@ public:
     int IsPublic() override { return 0; }
     void* Create(BOOL) override { return static_cast<Animatable*>(new RecLayerTable); }
     const char* ClassName() override { return "DwgLayerTable"; }
-    SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
+    SClass_ID SuperClassID() override { return REF_MAKER_CLASS_ID; }
     Class_ID ClassID() override { return kDwgLayerTableClassId; }
     const char* Category() override { return ""; }
 };
@@ -231,7 +231,7 @@ public:
     int IsPublic() override { return 0; }
     void* Create(BOOL) override { return static_cast<Animatable*>(new RecMaterialTable); }
     const char* ClassName() override { return "QeMaterialTable"; }
-    SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
+    SClass_ID SuperClassID() override { return REF_MAKER_CLASS_ID; }
     Class_ID ClassID() override { return kQeMaterialTableClassId; }
     const char* Category() override { return ""; }
 };
