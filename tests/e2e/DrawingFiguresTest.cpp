@@ -348,3 +348,40 @@ TEST(DrawingFigures, StoredFiguresMatchTheDrawings)
         }
     }
 }
+
+// A drawing cut short anywhere either fails with a status and a message
+// naming the place (the line; in a binary file the byte offset), or (cut
+// only in its last line) reads whole: never a part of the drawing given as
+// the drawing.
+TEST(DrawingFigures, DrawingCutShortFailsWithALineOrReadsWhole)
+{
+    const fs::path drawings[] = {fs::path(CARROW_EXAMPLES_DIR) / "site.dxf",
+                                 fs::path(CARROW_CORPUS_DIR) / "netdxf" / "sample.dxf",
+                                 fs::path(CARROW_CORPUS_DIR) / "ezdxf-integration" / "bin_dxf_r2000.dxf"};
+    std::uint32_t seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const fs::path& drawing : drawings) {
+        if (!fs::exists(drawing))
+            continue;
+        const std::string bytes = ReadFile(drawing);
+        const DrawingFigures whole = ComputeDrawingFigures(drawing.string());
+        ASSERT_EQ(whole.status, 0) << drawing << ": " << whole.message;
+        for (int round = 0; round < 60; ++round) {
+            const std::size_t cut = round < 3 ? static_cast<std::size_t>(round) : next() % bytes.size();
+            SCOPED_TRACE(drawing.filename().string() + " cut at " + std::to_string(cut));
+            const std::string path = WriteFile("figures-cut.dxf", bytes.substr(0, cut));
+            const DrawingFigures f = ComputeDrawingFigures(path);
+            if (f.status != 0) {
+                EXPECT_TRUE(f.message.find("line ") != std::string::npos ||
+                            f.message.find("byte offset ") != std::string::npos)
+                    << f.message;
+                EXPECT_TRUE(f.layers.empty());
+            } else {
+                EXPECT_EQ(CompareDrawingFigures(whole, f), "");
+            }
+        }
+    }
+}
