@@ -252,7 +252,7 @@ TEST_F(SceneFileRobustnessTest, RandomDamageFailsCleanlyOrLoadsAScene)
 // Files whose top objects are not three distinct objects, as a damaged root
 // table gives them: refused, and what they made is freed once (a top object
 // that holds another frees it with itself).
-TEST_F(SceneFileRobustnessTest, TopObjectsNamedTwiceOrHeldElsewhereAreRefused)
+TEST_F(SceneFileRobustnessTest, TopObjectsNamedTwiceOrMisplacedAreRefused)
 {
     INode* root = ip->GetRootNode();
     INode* plain = ip->GetINodeByName("Plain");

@@ -64,7 +64,9 @@ std::string CompareByLayer(const DrawingFigures& drawing, const SceneFigures& sc
 {
     std::ostringstream d;
     for (const auto& [name, l] : drawing.layers) {
-        if (l.faces + l.curves == 0)
+        // Whether a layer that is off or frozen is attached is the settings'
+        // choice: such a layer may or may not be in the scene.
+        if (l.faces + l.curves == 0 || l.off || l.frozen)
             continue;
         auto it = scene.layers.find(name);
         if (it == scene.layers.end() || it->second.nodes == 0) {
@@ -90,6 +92,8 @@ std::string CompareByLayer(const DrawingFigures& drawing, const SceneFigures& sc
         if (s.triangles + s.lines == 0)
             continue;
         auto it = drawing.layers.find(name);
+        if (it != drawing.layers.end() && (it->second.off || it->second.frozen))
+            continue;
         if (it == drawing.layers.end() || it->second.faces + it->second.curves == 0)
             d << "layer " << name << ": geometry in the scene that the drawing does not draw\n";
     }

@@ -41,5 +41,7 @@ SceneFigures ComputeSceneFigures();
 // of the drawing's box size, at least that fraction of 1 unit), and no host
 // layer shows geometry that the drawing does not draw. Counts are left to
 // the caller, who knows how the settings weld, drop, extrude and cap
-// pieces. Answers the differences, one per line; empty when they agree.
+// pieces; so is whether layers that are off or frozen come along, so they
+// are left out of the comparison. Answers the differences, one per line;
+// empty when they agree.
 std::string CompareByLayer(const DrawingFigures& drawing, const SceneFigures& scene, double tolerance);
