@@ -35,10 +35,13 @@
 // - point: one point of a points call; not in the box.
 // - skipped: text (both forms), construction line, ray, row of dots and
 //   image calls, which make no scene geometry; not in the box.
-// Faces and curve pieces go into the box: every point of a polygon, mesh,
-// shell or polyline; the exact extent of circles and arcs (also of the
-// bulges of a lightweight polyline) under the model transform. Widths of
-// lightweight polylines are not in the box.
+// Faces and curve pieces go into the box: every point of a polygon or mesh,
+// every point a shell's faces use, every point of a polyline; the exact
+// extent of circles and arcs (also of the bulges of a lightweight polyline)
+// under the model transform; for a thick curve piece also its wall's far
+// side (the piece moved along its normal by the thickness). A world line is
+// a curve piece like a two-point polyline. Widths of lightweight polylines
+// are not in the box.
 //
 // A drawing that does not open gives its status and the library's message
 // and no layers.
