@@ -12,6 +12,8 @@
 #include "objects/LinkLeaf.h"
 #include "objects/PolymorphicGeom.h"
 
+#include "scene-host/ScriptRunner.h"
+
 #include "host/ClassDirectory.h"
 #include "host/HostObjectClasses.h"
 #include "host/INode.h"
@@ -28,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -279,4 +282,19 @@ TEST_F(SceneFileRobustnessTest, TopObjectsNamedTwiceOrMisplacedAreRefused)
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_TRUE(Snapshot() == before);
     }
+}
+
+// The host program's "load" command: a damaged file stops the script at
+// that line with the file and the cause named, and the scene stays.
+TEST_F(SceneFileRobustnessTest, HostProgramLoadOfADamagedFileStopsTheScript)
+{
+    const std::string bad = TempPath("script-cut.scene");
+    WriteBytes(bad, bytes, bytes.size() / 2);
+    std::ostringstream out, err;
+    ScriptRunner runner(out, err);
+    EXPECT_FALSE(runner.Run({"load \"" + bad + "\"", "reset"}, "damaged.script"));
+    EXPECT_NE(err.str().find("cannot load " + bad + ": the scene file is truncated or corrupt"), std::string::npos)
+        << err.str();
+    EXPECT_TRUE(Snapshot() == before);
+    EXPECT_EQ(ip->GetCurFilePath(), good);
 }
