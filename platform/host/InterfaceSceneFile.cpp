@@ -5,6 +5,7 @@
 #include "host/Hold.h"
 #include "host/LayerManager.h"
 #include "host/Notify.h"
+#include "host/ReferenceSystem.h"
 #include "host/SceneFile.h"
 #include "host/TrackView.h"
 
@@ -107,10 +108,19 @@ bool Interface::LoadScene(const char* path, std::string& error)
             res.error = "the scene's node hierarchy is broken: " + why;
         }
         if (!res.ok) {
+            // A top object of a damaged file may hold another one, which
+            // then goes with it: each is deleted only while it still lives.
             HoldSuspender suspend;
-            for (ReferenceTarget* r : res.roots)
-                if (r)
-                    r->DeleteMe();
+            std::vector<MakerHandle> handles;
+            std::set<ReferenceTarget*> distinct;
+            for (ReferenceTarget* r : res.roots) {
+                if (r && distinct.insert(r).second)
+                    handles.push_back(ReferenceSystem::Handle(r));
+            }
+            for (const MakerHandle& h : handles) {
+                if (h.Alive())
+                    static_cast<ReferenceTarget*>(h.maker)->DeleteMe();
+            }
         }
     }
     if (res.ok) {

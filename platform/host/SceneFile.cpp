@@ -666,6 +666,10 @@ private:
             std::int32_t id = -1;
             if (!m_reader.ReadI32(id) || id < -1 || id >= static_cast<std::int32_t>(targetCount))
                 return Fail("root id out of range");
+            // The caller takes each root over alone; a root named twice
+            // would be handed over, and freed, twice.
+            if (id >= 0 && std::find(m_rootIds.begin(), m_rootIds.end(), id) != m_rootIds.end())
+                return Fail("root id " + std::to_string(id) + " listed twice");
             m_rootIds.push_back(id);
         }
         m_reader.CloseChunk(0);
@@ -796,7 +800,7 @@ private:
             return Fail("reference count does not match its chunk");
         slot.refs.resize(static_cast<std::size_t>(count));
         for (auto& id : slot.refs) {
-            if (!m_reader.ReadI32(id) || id < -1 || static_cast<std::size_t>(id + 1) > m_loaded.size())
+            if (!m_reader.ReadI32(id) || id < -1 || static_cast<std::int64_t>(id) >= static_cast<std::int64_t>(m_loaded.size()))
                 return Fail("reference id out of range");
         }
         return true;
