@@ -130,7 +130,7 @@ public:
     virtual int OpenLinkableFile(ILinkableFile*) { return 0; }
     virtual int ReportOpenError() { return 0; }
     virtual int SaveDrawing() { return 0; }
-    virtual int SaveDrawingAs() { return 0; }
+    virtual int SaveDrawingAs(const char*) { return 0; }
     virtual int StoreCreateDate() { return 0; }
     virtual int StoreUpdateDate() { return 0; }
     // 1 go on, 0 stop.
