@@ -6,10 +6,15 @@
 #include "host/INode.h"
 #include "host/ReferenceTarget.h"
 
+class Object;
+
 class QeObjectTableRecord : public ReferenceTarget {
 public:
     // The record belongs to model space (flag 0x20000).
     virtual bool IsModelSpace() const = 0;
     // Appends the record's scene nodes.
     virtual void GetNodes(INodeTab& nodes) = 0;
+    // The base object under the record's node (the scene object the record
+    // made), or null.
+    virtual Object* BaseObject() const = 0;
 };

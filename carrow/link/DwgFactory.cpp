@@ -9,9 +9,11 @@
 #include "link/DwgExcludeLayers.h"
 #include "link/DwgOpenFileDb.h"
 #include "link/DwgRescaleFileUnits.h"
+#include "link/DwgTableRecord.h"
 #include "link/GetString.h"
 #include "link/LinkTableRecord.h"
 #include "settings/DWGSettings.h"
+#include "translate/DwgObjAdapter.h"
 #include "win/WinText.h"
 
 #include <new>
@@ -51,6 +53,17 @@ CStr Text(unsigned id)
 {
     return CStr(GetString(id));
 }
+
+// The entity adapter of a drawing-file record: a reload trusts what it kept
+// of an object only when the drawing is still the one linked.
+class DwgRecordAdapter : public DwgObjAdapter {
+public:
+    explicit DwgRecordAdapter(DwgTableRecord* owner) : m_owner(owner) {}
+    bool IsSameDrawing() override { return m_owner == nullptr || m_owner->SameDrawing() != 0; }
+
+private:
+    DwgTableRecord* m_owner;
+};
 
 class DwgFactoryClassDesc : public ClassDesc {
 public:
@@ -119,15 +132,14 @@ LinkTableRecord* DwgFactory::CreateRecord()
     return record;
 }
 
-// The drawing format's entity adapter (which asks its drawing-file record
-// whether the drawing is the one linked), its filter list and its built-in
-// translators cannot be made yet; until they can, these answer null (no
-// object), which every caller already treats as "cannot make it".
 DbObjAdapter* DwgFactory::CreateAdapter()
 {
-    return nullptr;
+    return new (std::nothrow) DwgRecordAdapter(m_owner);
 }
 
+// The drawing format's filter list cannot be made yet; until it can, this
+// answers null (no list), which every caller already treats as "cannot make
+// it".
 LinkFilterList* DwgFactory::CreateFilterList()
 {
     return nullptr;

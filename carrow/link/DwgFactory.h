@@ -18,6 +18,7 @@
 #include "link/FormatFactory.h"
 
 class ClassDesc;
+class DwgTableRecord;
 
 inline constexpr Class_ID kDwgFactoryClassId(0x457205ac, 0x6c7a29cc);
 inline constexpr Class_ID kDwgTableRecordClassId(0x2a080200, 0x496b6ca2);
@@ -36,6 +37,10 @@ public:
     using Animatable::GetInterface;
 
     int GetFormatCode() override { return kDwgFormatCode; }
+    // The drawing-file record that owns this factory: its adapters answer
+    // that record's same-drawing flag (true without a record).
+    void SetOwnerRecord(DwgTableRecord* record) { m_owner = record; }
+    DwgTableRecord* OwnerRecord() const { return m_owner; }
     // A new drawing-file record from the host's class directory; null when
     // the class is missing.
     LinkTableRecord* CreateRecord() override;
@@ -55,6 +60,7 @@ public:
 
 private:
     Point3 m_outline[kOutlinePoints];
+    DwgTableRecord* m_owner = nullptr;
 };
 
 // The class descriptor (not public, class name string 20771).

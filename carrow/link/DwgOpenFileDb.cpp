@@ -2,7 +2,7 @@
 
 #include "drawing/DrawingDatabase.h"
 #include "drawing/DrawingHost.h"
-#include "link/DrawingFileOpener.h"
+#include "link/DwgTableRecord.h"
 #include "link/FormatFactory.h"
 #include "server/GetDrawingHost.h"
 
@@ -24,12 +24,9 @@ bool DwgOpenFileDb::OpenDatabase()
 {
     if (m_database != nullptr)
         return true;
-    DrawingFileOpener* opener = GetDrawingFileOpener();
-    if (opener == nullptr)
-        return false;
-    DrawingDatabase* db = opener->OpenDrawingFile(m_fileName, true, true, nullptr);
+    DrawingDatabase* db = OpenDrawingFile(m_fileName, true, true, nullptr);
     if (db == nullptr) {
-        opener->ShowOpenError(m_fileName);
+        ShowOpenError(m_fileName);
         return false;
     }
     m_database = db;

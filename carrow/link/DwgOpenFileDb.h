@@ -2,7 +2,7 @@
 // The drawing chosen for the next attach (ILinkableFile of the drawing
 // factory). It owns the factory that made it and, once opened, the drawing's
 // database, until the drawing-file record takes the database over. Opening
-// goes through the drawing-file record's open routine (DrawingFileOpener)
+// goes through the drawing-file record's open routine (OpenDrawingFile)
 // with sharing and code-page conversion allowed, and makes the drawing the
 // current drawing host's working database (GetDrawingHost); a failed open
 // shows the record's cannot-open message.

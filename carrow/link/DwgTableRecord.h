@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 class ClassDesc;
 class DrawingContext;
@@ -175,9 +176,9 @@ DrawingDatabase* OpenDrawingFile(const CStr& path, bool shareWithWriters, bool a
 // The cannot-open message box for path, worded by the last opening status.
 void ShowOpenError(const CStr& path);
 int LastOpeningStatus();
-// A database's insertion units minus 1; undefined units set undefined and
-// answer 0 (inches).
-int DatabaseUnitIndex(DrawingDatabase* db, bool& undefined);
+// The proxy-objects dialog's list of applications: one line per name of
+// the library's list (names cut at '|' or at line ends).
+std::string ProxyApplicationList(const std::u16string& applications);
 
 class DwgTableRecord : public LinkTableRecord, public DwgRecordQueries {
 public:
@@ -234,6 +235,8 @@ public:
     void PopAdapter();
     // Entry 0's database, or null.
     DrawingDatabase* GetHostDrawingDatabase() const;
+    // The database of entry index, or null (no entry, no node, not open).
+    DrawingDatabase* EntryDatabase(int index) const;
 
     // The reopen before a reload; false (up-to-date flag cleared) when the
     // drawing cannot be read.
@@ -282,6 +285,9 @@ public:
         m_creationDate = creation;
         m_updateDate = update;
     }
+    // For the undo records, which put a record's flags back.
+    void SetOpenFlag(int open) { SetOpen(open); }
+    void SetSharedOpenFlag(int shared) { SetSharedOpen(shared); }
     const CStr& Identity() const { return m_identity; }
     int SameDrawing() const { return m_sameDrawing; }
     // Block definitions met in this pass, with whether translating them
@@ -292,6 +298,9 @@ protected:
     void SetReference(int i, RefTargetHandle rtarg) override;
 
 private:
+    class CountEntities;
+    class TraverseBlockDefinition;
+
     // Sets up entry 0 for the record's resolved path and binds it.
     void SetUpHostEntry();
     // Entry 0 takes db as its one open, dropping any database it had.
@@ -325,6 +334,11 @@ private:
     DrawingContext* m_context = nullptr;
     Tab<DwgObjAdapter*> m_adapterStack;
 };
+
+// Clears the temporary flags of every linked object below target (the
+// record: its object table and what its records reach), after a walk that
+// did not finish.
+void ClearLinkTargetTempFlags(ReferenceTarget* target);
 
 // The class descriptor (not public, class name string 20739).
 ClassDesc* GetDwgTableRecDesc();

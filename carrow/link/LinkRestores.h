@@ -66,3 +66,59 @@ private:
     FILETIME m_redoTime{};
     int m_oldUpToDate = 0;
 };
+
+class DrawingDatabase;
+class DwgTableRecord;
+
+// A drawing record's state before a reload reopened its drawing: the dates,
+// the open and up-to-date flags, the host drawing's database (taken from the
+// record's host entry at construction and kept, not deleted) and the watch
+// state. Undo puts the old database back and keeps the reloaded one for
+// redo; the destructor deletes the databases still kept.
+class ReloadRestore : public RestoreObj {
+public:
+    ReloadRestore(DwgTableRecord* record, double creationDate, double updateDate);
+    ~ReloadRestore() override;
+    void Restore(int isUndo) override;
+    void Redo() override;
+    CStr Description() override { return CStr("Reload RestoreObj"); }
+
+private:
+    void SwapState();
+
+    DwgTableRecord* m_record;
+    double m_creationDate;
+    double m_updateDate;
+    int m_open = 0;
+    int m_upToDate = 0;
+    DrawingDatabase* m_database = nullptr;
+    DrawingDatabase* m_redoDatabase = nullptr;
+    bool m_watching = false;
+    bool m_watchingAtUndo = false;
+};
+
+// A drawing record's state before it closed its drawing: dynamic reload is
+// switched off, the host drawing's database is taken from the host entry and
+// kept, and the open, shared-open and up-to-date flags and the file time are
+// kept for undo.
+class UnloadRestore : public RestoreObj {
+public:
+    explicit UnloadRestore(DwgTableRecord* record);
+    ~UnloadRestore() override;
+    void Restore(int isUndo) override;
+    void Redo() override;
+    CStr Description() override { return CStr("Unload RestoreObj"); }
+
+private:
+    DwgTableRecord* m_record;
+    DrawingDatabase* m_database = nullptr;
+    DrawingDatabase* m_redoDatabase = nullptr;
+    int m_open = 0;
+    int m_sharedOpen = 0;
+    int m_upToDate = 0;
+    FILETIME m_fileTime{};
+    int m_redoOpen = 0;
+    int m_redoSharedOpen = 0;
+    int m_redoUpToDate = 0;
+    FILETIME m_redoFileTime{};
+};

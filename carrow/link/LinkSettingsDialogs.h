@@ -5,6 +5,7 @@
 // is shown (the settings are used as read from the preset or ini section,
 // as when the option word skips the dialog) and no reload is partial.
 
+class DbObjAdapter;
 class LinkFilterList;
 class LinkSettings;
 class LinkTableRecord;
@@ -21,6 +22,9 @@ public:
     virtual bool AnyObjectToReload(const LinkSettings* settings) = 0;
     // Drops the settings' partial-reload table.
     virtual void DeleteFilterTable(LinkSettings* settings) = 0;
+    // Whether the entity takes part in the pass: every entity does unless a
+    // partial reload's table names the objects to reload.
+    virtual bool Filter(const LinkSettings*, DbObjAdapter*) { return true; }
 
 protected:
     ~LinkSettingsDialogs() = default;

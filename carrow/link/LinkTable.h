@@ -92,6 +92,10 @@ public:
 
     unsigned GetOptionBits() const { return m_optionBits; }
     void SetOptionBits(unsigned bits) { m_optionBits = bits & (kLinkUseSceneMtlDefs | kLinkUseSceneMtlAssignments); }
+    // The one-time importer's import-in-progress bit: messages of the
+    // drawing record take the import's title while it is set.
+    bool ImportInProgress() const { return m_importInProgress; }
+    void SetImportInProgress(bool on) { m_importInProgress = on; }
     int LoadedVersion() const { return m_loadedVersion; }
     int RecordSlots() const { return m_records.Count(); }
 
@@ -120,6 +124,7 @@ private:
 
     Tab<LinkTableRecord*> m_records;
     unsigned m_optionBits = 0;
+    bool m_importInProgress = false;
     ReferenceTarget* m_legacyBlock = nullptr;
     int m_loadedVersion = kLinkTableVersion;
     FormatRegistry m_registry;

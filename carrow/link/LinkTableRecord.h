@@ -179,6 +179,7 @@ protected:
     void SetReference(int i, RefTargetHandle rtarg) override;
     void SetOpen(int open) { m_open = open; }
     void SetSharedOpen(int shared) { m_sharedOpen = shared; }
+    void SetDirty(int dirty) { m_dirty = dirty; }
 
 private:
     // The coordinate-system question of the pre-import; 1 go on, 0 stop.

@@ -10,6 +10,10 @@ class DrawingHost;
 
 // Never null.
 DrawingHost* GetDrawingHost();
+// Serves the following operations from host (another back end standing in
+// for a connected client, or a test's double); null goes back to the
+// in-process host.
+void SetDrawingHostOverride(DrawingHost* host);
 void ResetDrawingHostCheck();
 // Whether the current check period has begun.
 bool DrawingHostChecked();

@@ -1,4 +1,5 @@
 #include "LinkTestSupport.h"
+#include "RecordingDrawingHost.h"
 
 #include "drawing/DrawingDatabase.h"
 #include "drawing/DrawingHost.h"
@@ -7,7 +8,6 @@
 #include "host/Interface.h"
 #include "host/Object.h"
 #include "host/TriObject.h"
-#include "link/DrawingFileOpener.h"
 #include "link/DwgExcludeLayers.h"
 #include "link/DwgFactory.h"
 #include "link/DwgOpenFileDb.h"
@@ -16,6 +16,7 @@
 #include "link/IniHelper.h"
 #include "link/LinkTableRecord.h"
 #include "server/GetDrawingHost.h"
+#include "win/UiScript.h"
 #include "settings/DWGSettings.h"
 
 #include <gtest/gtest.h>
@@ -27,29 +28,35 @@
 
 namespace {
 
-std::string Leaf(const CStr& path)
-{
-    const std::string text = path.data();
-    const std::size_t slash = text.find_last_of("/\\");
-    return slash == std::string::npos ? text : text.substr(slash + 1);
-}
-
-// The drawing-file record's open routine as far as the data objects use it:
-// the current drawing host reads the file. Records what was asked.
-class TestOpener : public DrawingFileOpener {
+// What the data objects asked of the drawing host (the reads), then the
+// cannot-open messages shown ("error LEAF").
+class TestOpener {
 public:
-    DrawingDatabase* OpenDrawingFile(const CStr& path, bool share, bool codePage, int* status) override
+    std::vector<std::string> Events() const
     {
-        events.push_back("open " + Leaf(path) + (share ? " shared" : "") + (codePage ? " cp" : ""));
-        DrawingDatabase* db = nullptr;
-        const int result = GetDrawingHost()->readDwgFile(db, path.data(), share ? 64 : 32, codePage, true);
-        if (status != nullptr)
-            *status = result;
-        return result == 0 ? db : nullptr;
+        std::vector<std::string> events;
+        for (std::string read : m_host.reads) {
+            if (read.size() >= 4 && read.compare(read.size() - 4, 4, " dxf") == 0)
+                read.resize(read.size() - 4);
+            events.push_back(read);
+        }
+        for (const UiShown& shown : UiScript::Shown()) {
+            if (shown.kind != UiShownKind::MessageBox || shown.text.rfind("Unable to open: \n\n", 0) != 0)
+                continue;
+            std::string path = shown.text.substr(17);
+            path = path.substr(0, path.find(" \n"));
+            events.push_back("error " + RecordingDrawingHost::Leaf(path));
+        }
+        return events;
     }
-    void ShowOpenError(const CStr& path) override { events.push_back("error " + Leaf(path)); }
+    void Clear()
+    {
+        m_host.reads.clear();
+        UiScript::Reset();
+    }
 
-    std::vector<std::string> events;
+private:
+    RecordingDrawingHost m_host;
 };
 
 // Tiny drawings by the insertion units in their header.
@@ -67,12 +74,12 @@ protected:
             {"undefined.dxf", 0}, {"metres.dxf", 6}, {"feet.dxf", 2}, {"negative.dxf", -5}, {"odd.dxf", 99}};
         for (const auto& [name, units] : drawings)
             TestFolder::Write(m_drawings.Path(name), DrawingWithUnits(units));
-        SetDrawingFileOpener(&m_opener);
+        UiScript::Reset();
         GetCOREInterface()->Log()->Clear();
     }
     void TearDown() override
     {
-        SetDrawingFileOpener(nullptr);
+        UiScript::Reset();
         EXPECT_EQ(GetDrawingHost()->workingDatabase(), nullptr);
     }
 
@@ -166,7 +173,7 @@ TEST_F(DwgFactoryTest, UnitsOfTheChosenDrawing)
 
         // Nothing open and no reread: the stored value, no file access.
         EXPECT_EQ(rescale->GetFileUnits(file, false), -1);
-        EXPECT_TRUE(m_opener.events.empty());
+        EXPECT_TRUE(m_opener.Events().empty());
 
         EXPECT_EQ(rescale->GetFileUnits(file, true), c.units);
         EXPECT_EQ(rescale->GetUnits(), c.units);
@@ -181,12 +188,12 @@ TEST_F(DwgFactoryTest, UnitsOfTheChosenDrawing)
         // Open now: a read without reread reads the drawing again, without a
         // second open.
         EXPECT_EQ(rescale->GetFileUnits(file, false), c.units);
-        EXPECT_EQ(m_opener.events, std::vector<std::string>{std::string("open ") + c.file + " shared cp"});
+        EXPECT_EQ(m_opener.Events(), std::vector<std::string>{std::string("open ") + c.file + " shared cp"});
 
         rescale->DeleteThis();
         file->Release();  // closes the drawing and deletes the factory
         EXPECT_EQ(GetDrawingHost()->workingDatabase(), nullptr);
-        m_opener.events.clear();
+        m_opener.Clear();
     }
 }
 
@@ -200,10 +207,9 @@ TEST_F(DwgFactoryTest, AFileThatCannotBeOpenedLeavesTheUnitsAlone)
     EXPECT_EQ(rescale->GetFileUnits(file, true), 0);
     EXPECT_EQ(rescale->GetUnits(), 3);
     EXPECT_EQ(static_cast<DwgRescaleFileUnits*>(rescale)->GetMode(), 2);
-    EXPECT_EQ(m_opener.events, (std::vector<std::string>{"open missing.dxf shared cp", "error missing.dxf"}));
+    EXPECT_EQ(m_opener.Events(), (std::vector<std::string>{"error missing.dxf"}));
 
-    // Without an opener there is nothing to open with.
-    SetDrawingFileOpener(nullptr);
+    // Asked again, the file is still missing.
     EXPECT_EQ(rescale->GetFileUnits(file, true), 0);
     EXPECT_EQ(rescale->GetFileUnits(nullptr, false), 3);
     EXPECT_EQ(rescale->GetFileUnits(nullptr, true), 0);
@@ -483,7 +489,7 @@ TEST_F(DwgExcludeLayersTest, StartsFromThePresetUntilTheUserConfirms)
     }
     // One open for every selection, and the selection ran over it as the
     // working drawing.
-    EXPECT_EQ(m_opener.events, std::vector<std::string>{"open feet.dxf shared cp"});
+    EXPECT_EQ(m_opener.Events(), std::vector<std::string>{"open feet.dxf shared cp"});
     EXPECT_NE(g_choice.sawDatabase, nullptr);
     EXPECT_EQ(g_choice.sawDatabase, static_cast<DwgOpenFileDb*>(m_file)->GetDatabase());
     EXPECT_EQ(GetDrawingHost()->workingDatabase(), g_choice.sawDatabase);
@@ -510,13 +516,13 @@ TEST_F(DwgExcludeLayersTest, NoDrawingNoSelection)
         std::vector<std::string> events;
     } cases[] = {
         {"missing file: the cannot-open message", "missing.dxf", true, true,
-         {"open missing.dxf shared cp", "error missing.dxf"}},
+         {"error missing.dxf"}},
         {"no file object", "feet.dxf", false, true, {}},
         {"no selection to run", "feet.dxf", true, false, {"open feet.dxf shared cp"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_opener.events.clear();
+        m_opener.Clear();
         g_choice = LayerChoice();
         g_choice.confirm = true;
         g_choice.excluded = {"Walls"};
@@ -526,7 +532,7 @@ TEST_F(DwgExcludeLayersTest, NoDrawingNoSelection)
         EXPECT_EQ(g_choice.calls, 0);
         EXPECT_EQ(m_exclude->GetFrozenChoice(), 0u);
         EXPECT_EQ(m_exclude->GetLayers().Count(), 0);
-        EXPECT_EQ(m_opener.events, c.events);
+        EXPECT_EQ(m_opener.Events(), c.events);
         static_cast<DwgOpenFileDb*>(m_file)->CloseDatabase();
     }
 }
