@@ -21,14 +21,22 @@ bool Exists(const CStr& path)
     return !path.isNull() && IPathConfigMgr::GetPathConfigMgr()->DoesFileExist(path);
 }
 
-// Folder + "\" + name, without doubling a separator the folder ends with.
+// The separator a path is written with: '/' for a path that has only those,
+// '\' otherwise, so that a file found twice reads the same both times.
+char SeparatorOf(const std::string& path)
+{
+    return path.find('\\') == std::string::npos && path.find('/') != std::string::npos ? '/' : '\\';
+}
+
+// Folder + separator + name, without doubling a separator the folder ends
+// with.
 CStr JoinFolder(const std::string& folder, const CStr& name)
 {
     if (folder.empty())
         return name;
     std::string joined = folder;
     if (!IsSeparator(joined.back()))
-        joined += '\\';
+        joined += SeparatorOf(folder);
     joined += name.data();
     return CStr(joined.c_str());
 }
@@ -145,7 +153,7 @@ void CombineRelativePath(CStr& folder, const CStr& relative)
     }
 
     // Written in the folder's own style.
-    const char separator = base.find('\\') == std::string::npos && base.find('/') != std::string::npos ? '/' : '\\';
+    const char separator = SeparatorOf(base);
     std::string joined = root;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0)
@@ -171,7 +179,7 @@ bool ResolveStoredPath(const Tab<DatabaseStackEntry*>& stack, const DatabaseStac
         return false;
     std::string folderText = PathFolder(parent->m_file).data();
     if (folderText.empty() || !IsSeparator(folderText.back()))
-        folderText += '\\';
+        folderText += SeparatorOf(folderText);
     CStr candidate(folderText.c_str());
     CombineRelativePath(candidate, path);
     if (!Exists(candidate))
