@@ -17,6 +17,8 @@
 #include "win/WinDialog.h"
 #include "win/WinWindow.h"
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -111,11 +113,12 @@ protected:
     }
 
     // Opens the host drawing in a fresh record and runs its counting pass.
-    DwgTableRecord* Count(const char* leaf = "host.dxf")
+    DwgTableRecord* Count(bool stopResolving = false)
     {
         m_record = new DwgTableRecord;
-        m_record->SetFileName(CStr(m_folder.Path(leaf).c_str()));
+        m_record->SetFileName(CStr(m_folder.Path("host.dxf").c_str()));
         m_record->SetSettingsObject(new DWGSettings);
+        m_record->StopResolving() = stopResolving ? 1 : 0;
         EXPECT_EQ(m_record->OpenDatabase(1), 1);
         m_host.reads.clear();
         m_record->CountDatabase(0);
@@ -212,6 +215,81 @@ TEST_F(DwgXrefsTest, TwoReferencesToOneFileReadItOnce)
     EXPECT_EQ(x->m_node, y->m_node);
     EXPECT_EQ(x->m_node->m_opens, 2);
     EXPECT_TRUE(x->m_open && y->m_open);
+}
+
+TEST_F(DwgXrefsTest, TheLastInsertGivesTheTransform)
+{
+    const std::string block = "0\nBLOCK\n2\nA\n70\n4\n10\n0\n20\n0\n30\n0\n3\nA\n1\na.dxf\n0\nENDBLK\n";
+    auto insert = [](int x) {
+        return "0\nINSERT\n8\n0\n2\nA\n10\n" + std::to_string(x) + "\n20\n0\n30\n0\n";
+    };
+    TestFolder::Write(m_folder.Path("host.dxf"), "0\nSECTION\n2\nBLOCKS\n" + block +
+                                                     "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + insert(3) +
+                                                     insert(7) + "0\nENDSEC\n0\nEOF\n");
+    Write("a.dxf", {});
+    Count();
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"= -1 0 bound", "A 0 0 bound"}));
+    const KvGePoint3d placed = m_record->StackEntry(1)->m_insertTransform.transformPoint({0, 0, 0});
+    EXPECT_TRUE(placed.isEqualTo({7, 0, 0}));
+}
+
+TEST_F(DwgXrefsTest, FilesThatCannotBeReadOrMayNotBeResolved)
+{
+    Write("host.dxf", {{"Bad", "bad.dxf"}, {"Good", "good.dxf"}});
+    TestFolder::Write(m_folder.Path("bad.dxf"), "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n");
+    Write("good.dxf", {});
+    Count();
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"= -1 0 bound", "Bad 0 2", "Good 0 0 bound"}));
+    std::size_t messages = 0;
+    for (const UiShown& shown : UiScript::Shown())
+        if (shown.kind == UiShownKind::MessageBox && shown.text.find("bad.dxf") != std::string::npos)
+            ++messages;
+    EXPECT_EQ(messages, 1u);
+    m_record->DeleteThis();
+
+    // Once the user said not to resolve any, nothing is resolved or read.
+    Count(true);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"= -1 0 bound", "Bad 0 0", "Good 0 0"}));
+    EXPECT_TRUE(Reads().empty());
+}
+
+TEST_F(DwgXrefsTest, RemovingAnEntryTakesItsDescendants)
+{
+    m_record = new DwgTableRecord;
+    Tab<DatabaseStackEntry*>& stack = m_record->DatabaseStack();
+    for (int parent : {0, 1, 2, 0, 4}) {
+        auto* entry = new DatabaseStackEntry;
+        entry->m_owner = m_record;
+        entry->m_parent = static_cast<std::int16_t>(parent);
+        entry->m_name = WStr(std::to_string(stack.Count()).c_str());
+        stack.Append(1, &entry);
+    }
+    RemoveChildEntries(stack, 1);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{" -1 0", "1 0 0", "null", "null", "4 0 0", "5 4 0"}));
+}
+
+TEST_F(DwgXrefsTest, AReloadResetsTheEntriesLeft)
+{
+    for (bool again : {false, true}) {
+        SCOPED_TRACE(again ? "resolving all again" : "keeping the resolutions");
+        m_record = new DwgTableRecord;
+        auto* settings = new DWGSettings;
+        settings->setBool(DWG_ReResolveAllXrefs, again);
+        m_record->SetSettingsObject(settings);
+        auto* entry = new DatabaseStackEntry;
+        entry->m_owner = m_record;
+        entry->m_parent = 0;
+        entry->m_bound = true;
+        entry->m_needsResolving = false;
+        entry->m_status = kXrefStatusNotOpened;
+        m_record->DatabaseStack().Append(1, &entry);
+        ResetXrefEntries(m_record);
+        EXPECT_FALSE(entry->m_bound);
+        EXPECT_EQ(entry->m_needsResolving, again);
+        EXPECT_EQ(entry->m_status, again ? kXrefStatusOk : kXrefStatusNotOpened);
+        m_record->DeleteThis();
+        m_record = nullptr;
+    }
 }
 
 // The resolution of one entry of a stack whose host drawing lies in the
@@ -352,6 +430,23 @@ TEST_F(ResolveXrefTest, OkNeedsAFileThatExists)
     EXPECT_FALSE(Resolve());
     EXPECT_EQ(status, (std::vector<std::string>{"You must enter a valid file name.", " ", "File not found."}));
     EXPECT_EQ(Dialogs().size(), 1u);
+}
+
+TEST_F(ResolveXrefTest, BrowseStartsFromTheStoredNameBesideTheReferencingFile)
+{
+    UiScript::PushClick(kIdcXrefBrowse);
+    UiScript::PushChooseFile(chosen);
+    UiScript::PushClick(kIdcOk);
+    ASSERT_TRUE(Resolve());
+    EXPECT_STREQ(entry->m_file.data(), chosen.c_str());
+    std::vector<UiShown> opens;
+    for (const UiShown& shown : UiScript::Shown())
+        if (shown.kind == UiShownKind::OpenFile)
+            opens.push_back(shown);
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(opens[0].initialFile, "site.dwg");
+    EXPECT_EQ(opens[0].initialFolder, m_folder.Path());
+    EXPECT_EQ(opens[0].title, "Open");
 }
 
 TEST_F(ResolveXrefTest, FoundFilesNeedNoDialog)
