@@ -7,6 +7,7 @@
 #include "host/Hold.h"
 #include "host/INode.h"
 #include "host/Object.h"
+#include "link/DynamicReloadLock.h"
 #include "link/FileWatch.h"
 #include "link/LinkTableRecord.h"
 #include "win/UiScript.h"
@@ -55,6 +56,15 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_words.push_back(word);
         }
+        // Another thread finds the lock of the roads taken meanwhile.
+        bool taken = false;
+        std::thread other([&] {
+            taken = !TryEnterDynamicReloadLock();
+            if (!taken)
+                LeaveDynamicReloadLock();
+        });
+        other.join();
+        lockedDuringImport = taken;
         if (throwOnImport)
             throw std::runtime_error("broken drawing");
         if (importResult == 1) {
@@ -78,6 +88,7 @@ public:
     int importResult = 1;
     bool throwOnImport = false;
     std::atomic<int> imports{0};
+    std::atomic<bool> lockedDuringImport{false};
 
 private:
     std::mutex m_mutex;
@@ -190,6 +201,7 @@ TEST_F(FileWatchTest, DynamicReloadBringsTheNewContentIntoTheScene)
     Rewrite(path, "two");
     ASSERT_TRUE(WaitFor([&] { return record->imports.load() == 1; }));
     EXPECT_STREQ(record->node->GetName(), "two");
+    EXPECT_TRUE(record->lockedDuringImport.load());
     EXPECT_EQ(record->IsUpToDate(), 1);
     EXPECT_EQ(record->DynamicReloadEnabled(), 1);
     // A reload without questions: the reload road adds its own bits.
