@@ -4,6 +4,7 @@
 
 #include "link/DwgTableRecord.h"
 #include "link/DwgXrefPaths.h"
+#include "link/PathParts.h"
 
 #include <filesystem>
 #include <memory>
@@ -50,6 +51,27 @@ TEST(DwgXrefPathsTest, CombineRelativePathWorksOnWholeComponents)
         CStr folder(c.folder);
         CombineRelativePath(folder, CStr(c.relative));
         EXPECT_STREQ(folder.data(), c.result);
+    }
+}
+
+TEST(DwgXrefPathsTest, FoldersKeepTheirRoot)
+{
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* file;
+    } cases[] = {
+        {"C:\\p\\a.dwg", "C:\\p", "a.dwg"},
+        {"C:\\a.dwg", "C:\\", "a.dwg"},
+        {"\\a.dwg", "\\", "a.dwg"},
+        {"/home/u/a.dwg", "/home/u", "a.dwg"},
+        {"a.dwg", "", "a.dwg"},
+        {"C:\\p\\", "C:\\p", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_STREQ(PathFolder(CStr(c.path)).data(), c.folder);
+        EXPECT_STREQ(PathFileName(CStr(c.path)).data(), c.file);
     }
 }
 
