@@ -203,7 +203,8 @@ bool DwgTableRecord::ConfirmProxyObjects(const std::u16string& applications, con
                                           reinterpret_cast<LPARAM>(&data));
     if (data.dontShowAgain)
         IniHelper::WriteBool(kDontShowSection, key, 0, ini);
-    return result > 0;
+    // As the dialog answers: only No (or closing it) stops the link.
+    return result != 0;
 }
 
 void DwgTableRecord::BeginHostHook()

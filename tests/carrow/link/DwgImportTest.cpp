@@ -221,6 +221,70 @@ TEST_F(DwgImportTest, BlocksAreCountedAndTranslatedOncePerPass)
     }
 }
 
+std::string Circle()
+{
+    return Pairs({{0, "CIRCLE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}});
+}
+
+std::string Arc()
+{
+    return Pairs({{0, "ARC"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}, {50, "0"}, {51, "90"}});
+}
+
+TEST_F(DwgImportTest, ExternalReferencesAreWalkedFromTheLastToTheHostDrawing)
+{
+    const std::string host = Write("host.dxf", Drawing(Line()));
+    const std::string a = Write("a.dxf", Drawing(Circle(), "", "", Tables()));
+    const std::string b = Write("b.dxf", Drawing(Arc(), "", "", Tables()));
+    m_record->SetFileName(CStr(host.c_str()));
+    ASSERT_EQ(m_record->OpenDatabase(1), 1);
+    // The stack as the counting pass leaves it: A and B bound and open.
+    struct Xref {
+        const char16_t* name;
+        const std::string* file;
+        std::uint64_t handle;
+        bool referenced;
+    } xrefs[] = {{u"A", &a, 0x2A, true}, {u"B", &b, 0x2B, true}, {u"Gone", &a, 0x2C, false}};
+    for (const Xref& x : xrefs) {
+        auto* entry = new DatabaseStackEntry;
+        entry->m_owner = m_record;
+        entry->m_name = WStr(x.name);
+        entry->m_shortName = WStr(x.name);
+        entry->m_parent = 0;
+        entry->m_ownerHandle = x.handle;
+        entry->m_referenced = x.referenced;
+        Tab<DatabaseStackEntry*>& stack = m_record->DatabaseStack();
+        const int index = stack.Append(1, &entry);
+        BindEntryToFile(entry, CStr(x.file->c_str()), static_cast<std::int16_t>(index));
+        ASSERT_NE(OpenEntryDatabase(entry), nullptr);
+    }
+    // "Gone" shares A's file, so the file was read once for both.
+    EXPECT_EQ(m_host.reads, (std::vector<std::string>{"open host.dxf shared dxf", "open a.dxf shared cp dxf",
+                                                      "open b.dxf shared cp dxf"}));
+    EXPECT_EQ(m_record->StackEntry(3)->m_node, m_record->StackEntry(1)->m_node);
+
+    const char* preset = Preset({{kAllTables[0], true}, {kAllTables[1], true}, {kAllTables[2], true},
+                                 {kAllTables[3], true}});
+    ASSERT_EQ(Run(kLinkSkipSettingsDialog, preset), 1);
+    // B, then A, then the host drawing; the reference that was not met
+    // again is not walked. Their viewports are walked with their owner
+    // handle; their views and coordinate systems are not. Their model
+    // spaces are not the host's.
+    EXPECT_EQ(Lines("objects"), (std::vector<std::string>{
+                                    "objects prepare",
+                                    "objects sun *Active (block) xref 43",
+                                    "objects entity KvDbArc (block) xref 43",
+                                    "objects sun *Active (block) xref 42",
+                                    "objects entity KvDbCircle (block) xref 42",
+                                    "objects entity KvDbLine",
+                                    "objects conclude 0",
+                                }));
+    // After the walk only the host drawing is left, and after the import
+    // nothing is open.
+    EXPECT_EQ(m_record->DatabaseStack().Count(), 1);
+    EXPECT_EQ(m_record->GetHostDrawingDatabase(), nullptr);
+}
+
 // Asks for a cancel once, at the given query.
 class CancellingDisplay : public ProgressDisplay {
 public:

@@ -87,6 +87,8 @@ public:
             line += " " + Narrow(dwg->TypedName());
         if (!modelSpace)
             line += " (block)";
+        if (dwg != nullptr && dwg->XrefOwnerHandle() != 0)
+            line += " xref " + std::to_string(dwg->XrefOwnerHandle());
         if (reload != 0)
             line += " reload";
         Log().push_back(line);
