@@ -45,6 +45,10 @@ constexpr FunctionID kHostSwitchSet = 31;
 
 const char16_t kModelSpace[] = u"*Model_Space";
 
+// Block definitions nest through their references, one walk inside the
+// other; a drawing may chain any number of them, the stack may not.
+constexpr unsigned kMaxBlockNesting = 512;
+
 bool EqualsIgnoreCase(const WStr& a, const char16_t* b)
 {
     const char16_t* p = a.data();
@@ -94,6 +98,18 @@ int ClampCount(std::int64_t n)
     return static_cast<int>(std::clamp<std::int64_t>(n, 0, INT_MAX));
 }
 
+
+// An adapter from the record's factory; null when it makes none of the
+// drawing kind.
+DwgObjAdapter* NewDrawingAdapter(DwgTableRecord* record)
+{
+    FormatFactory* factory = record->GetFactory();
+    DbObjAdapter* made = factory != nullptr ? factory->CreateAdapter() : nullptr;
+    DwgObjAdapter* adapter = DwgObjAdapter::Cast(made);
+    if (adapter == nullptr)
+        delete made;
+    return adapter;
+}
 
 // The walk's host switch: read and switched off before, put back after.
 class HostSwitch {
@@ -176,8 +192,7 @@ public:
           m_settings(DrawingSettings(record->SettingsObject())), m_context(record->GetContext()),
           m_hostModelSpace(hostModelSpace), m_xrefModelSpace(xrefModelSpace)
     {
-        FormatFactory* factory = record->GetFactory();
-        m_adapter = factory != nullptr ? DwgObjAdapter::Cast(factory->CreateAdapter()) : nullptr;
+        m_adapter = NewDrawingAdapter(record);
     }
     ~CountEntities() { delete m_adapter; }
     CountEntities(const CountEntities&) = delete;
@@ -207,7 +222,8 @@ public:
                     // Not descended into here: each external reference
                     // becomes a stack entry of its own, counted by LoadXrefs.
                     AddXrefEntry(m_record, m_adapter, parent, kEntryAttachedXref);
-                } else if (m_adapter->IsAReference() && m_adapter->BelongsInCollection()) {
+                } else if (m_adapter->IsAReference() && m_adapter->BelongsInCollection() &&
+                           m_record->AdapterStackSize() < kMaxBlockNesting) {
                     reference->pushIntoContext(m_context);
                     m_record->PushAdapter(m_adapter);
                     m_count += static_cast<unsigned>(m_record->CountBlock(m_index, name));
@@ -254,8 +270,7 @@ public:
           m_objectTable(record->ObjectTable()), m_hostModelSpace(hostModelSpace), m_reload(record->m_reload),
           m_xrefModelSpace(xrefModelSpace)
     {
-        FormatFactory* factory = record->GetFactory();
-        m_adapter = factory != nullptr ? DwgObjAdapter::Cast(factory->CreateAdapter()) : nullptr;
+        m_adapter = NewDrawingAdapter(record);
     }
     ~TraverseBlockDefinition() { delete m_adapter; }
     TraverseBlockDefinition(const TraverseBlockDefinition&) = delete;
@@ -304,6 +319,10 @@ public:
             if (found == visited.end()) {
                 if (m_adapter->IsAnXReference() || m_adapter->IsAnXRefOverlay()) {
                     // External references are walked as stack entries.
+                    return Skip(pushed);
+                }
+                if (m_record->AdapterStackSize() >= kMaxBlockNesting) {
+                    DebugTrace("KvDb: Blocks nested too deeply below %s", CStr(m_blockName).data());
                     return Skip(pushed);
                 }
                 bool childMade = false;

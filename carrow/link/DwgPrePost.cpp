@@ -169,9 +169,9 @@ std::string ProxyApplicationList(const std::u16string& applications)
         const bool last = end == std::u16string::npos;
         if (last)
             end = applications.size();
-        const std::u16string piece = applications.substr(start, end - start);
-        if (!piece.empty()) {
-            text += CStr(piece.c_str()).data();
+        const std::u16string name = applications.substr(start, end - start);
+        if (!name.empty()) {
+            text += CStr(name.c_str()).data();
             text += '\n';
             if (!last && applications[end] == u'\n')
                 text += '\n';

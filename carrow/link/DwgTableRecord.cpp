@@ -540,7 +540,9 @@ int DwgTableRecord::Init()
 
 int DwgTableRecord::ReportOpenError()
 {
-    ShowOpenError(GetResolvedPath());
+    CStr name;
+    GetFileName(name);
+    ShowOpenError(name);
     return 1;
 }
 

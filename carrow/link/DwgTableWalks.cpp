@@ -51,7 +51,11 @@ struct WalkValues {
 DwgObjAdapter* NewAdapter(DwgTableRecord* record)
 {
     FormatFactory* factory = record->GetFactory();
-    return factory != nullptr ? DwgObjAdapter::Cast(factory->CreateAdapter()) : nullptr;
+    DbObjAdapter* made = factory != nullptr ? factory->CreateAdapter() : nullptr;
+    DwgObjAdapter* adapter = DwgObjAdapter::Cast(made);
+    if (adapter == nullptr)
+        delete made;
+    return adapter;
 }
 
 void Step(LinkProgress* progress)

@@ -285,6 +285,54 @@ TEST_F(DwgImportTest, ExternalReferencesAreWalkedFromTheLastToTheHostDrawing)
     EXPECT_EQ(m_record->GetHostDrawingDatabase(), nullptr);
 }
 
+TEST_F(DwgImportTest, TheLayerTableIsFilledOnlyWhenItAsks)
+{
+    const std::string layers = Pairs({{0, "TABLE"}, {2, "LAYER"}, {70, "2"}, {0, "LAYER"}, {2, "0"}, {70, "0"},
+                                      {62, "7"}, {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "Walls"}, {70, "0"},
+                                      {62, "1"}, {6, "CONTINUOUS"}, {0, "ENDTAB"}});
+    const std::string path = Write("layers.dxf", Drawing(Line("Walls"), "", "", layers));
+    for (bool walk : {true, false}) {
+        SCOPED_TRACE(walk ? "walked" : "not required");
+        Log().clear();
+        m_layers->walk = walk;
+        ASSERT_EQ(Attach(path), 1);
+        const std::vector<std::string> expected =
+            walk ? std::vector<std::string>{"layers init", "layers 0", "layers Walls"}
+                 : std::vector<std::string>{"layers init"};
+        std::vector<std::string> filled = Lines("layers ");
+        filled.erase(std::remove_if(filled.begin(), filled.end(),
+                                    [](const std::string& l) {
+                                        return l == "layers prepare" || l.rfind("layers conclude", 0) == 0;
+                                    }),
+                     filled.end());
+        EXPECT_EQ(filled, expected);
+        // Built before anything is counted or walked.
+        const auto first = std::find(Log().begin(), Log().end(), "layers init");
+        const auto entity = std::find_if(Log().begin(), Log().end(),
+                                         [](const std::string& l) { return l.rfind("objects entity", 0) == 0; });
+        EXPECT_LT(first, entity);
+    }
+}
+
+TEST_F(DwgImportTest, BlocksNestedBeyondAnyDrawingStopAtTheLimit)
+{
+    // B0 inserts B1, which inserts B2, ... each with a line of its own.
+    std::string blocks;
+    const int depth = 3000;
+    for (int i = 0; i < depth; ++i) {
+        const std::string name = "B" + std::to_string(i);
+        const std::string next = "B" + std::to_string(i + 1);
+        blocks += Block(name.c_str(), Line() + (i + 1 < depth ? Insert(next.c_str()) : std::string()));
+    }
+    const std::string path = Write("deep.dxf", Drawing(Insert("B0"), blocks));
+    int total = 0;
+    int stepped = 0;
+    ASSERT_EQ(AttachKeepingProgress(path, nullptr, total, stepped), 1);
+    // Model space, then 512 levels of a line and a reference each.
+    EXPECT_EQ(total, 1 + 512 * 2);
+    EXPECT_EQ(Lines("objects entity KvDbLine (block)").size(), 512u);
+}
+
 // Asks for a cancel once, at the given query.
 class CancellingDisplay : public ProgressDisplay {
 public:
@@ -503,17 +551,42 @@ public:
     std::vector<std::string> calls;
 };
 
+// The host switch the walk turns off: answers its value, records its calls.
+class SwitchInterface : public FPStaticInterface {
+public:
+    SwitchInterface() : FPStaticInterface(Interface_ID(0x5ECD70B5, 0x59092257), "testSwitch", 0) {}
+    FPStatus Invoke(FunctionID fid, FPValue& result, FPParams* params) override
+    {
+        if (fid == 30) {
+            result = FPValue::MakeBool(on);
+            calls.push_back("get");
+        } else if (fid == 31 && params != nullptr && !params->params.empty()) {
+            on = params->params[0].b;
+            calls.push_back(on ? "set on" : "set off");
+        }
+        return FPS_OK;
+    }
+    bool on = true;
+    std::vector<std::string> calls;
+};
+
 TEST_F(DwgImportTest, TheHostHookIsBegunBeforeAndEndedAfterEachImport)
 {
     HookInterface hook;
     ASSERT_TRUE(RegisterCoreInterface(&hook));
+    SwitchInterface hostSwitch;
+    ASSERT_TRUE(RegisterCoreInterface(&hostSwitch));
     const std::string path = Write("hook.dxf", Drawing(Line()));
     EXPECT_EQ(Attach(path), 1);
     EXPECT_EQ(hook.calls, (std::vector<std::string>{"15 4 0 0", "15 5 0 0"}));
+    // The switch is off during the walk and back on after it.
+    EXPECT_EQ(hostSwitch.calls, (std::vector<std::string>{"get", "set off", "set on"}));
+    EXPECT_TRUE(hostSwitch.on);
     // A failed pre-import step (the file is gone) begins nothing.
     std::remove(path.c_str());
     EXPECT_EQ(Run(kLinkReload | kLinkSkipSettingsDialog), 0);
     EXPECT_EQ(hook.calls.size(), 2u);
+    UnregisterCoreInterface(&hostSwitch);
     UnregisterCoreInterface(&hook);
 }
 
