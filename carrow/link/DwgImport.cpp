@@ -21,6 +21,7 @@
 #include "link/CarrowHold.h"
 #include "link/DebugTrace.h"
 #include "link/DwgFactory.h"
+#include "link/DwgXrefs.h"
 #include "link/GetString.h"
 #include "link/LinkProgress.h"
 #include "link/LinkSettingsDialogs.h"
@@ -211,14 +212,16 @@ public:
         const bool inBlockDef = !m_hostModelSpace && !m_xrefModelSpace;
         DatabaseStackEntry* entry = m_record->StackEntry(m_index);
         const WStr prefix = m_index > 0 && entry != nullptr ? entry->m_shortName : WStr();
+        const auto parent = static_cast<std::int16_t>(m_index);
         if (m_adapter->IsImportable(m_settings, m_context, m_record->LayerTable(), m_index > 0, prefix, inBlockDef,
                                     m_blockName)) {
             const WStr name = m_adapter->ReferenceName();
             std::map<WStr, bool>& visited = m_record->VisitedBlocks();
             if (visited.find(name) == visited.end() && !m_adapter->IsAnXRefOverlay()) {
                 if (m_adapter->IsAnXReference()) {
-                    // Not descended into: an external reference becomes a
-                    // stack entry of its own, whose database is counted apart.
+                    // Not descended into here: each external reference
+                    // becomes a stack entry of its own, counted by LoadXrefs.
+                    AddXrefEntry(m_record, m_adapter, parent, kEntryAttachedXref);
                 } else if (m_adapter->IsAReference() && m_adapter->BelongsInCollection() &&
                            m_record->AdapterStackSize() < kMaxBlockNesting) {
                     reference->pushIntoContext(m_context);
@@ -229,6 +232,10 @@ public:
                         m_context->popBlockReference();
                 }
             }
+        } else if (!m_adapter->ReferenceName().isNull() &&
+                   (m_adapter->IsAnXReference() ||
+                    (m_adapter->IsAnXRefOverlay() && m_record->InExternalReference() != 0))) {
+            RemoveXrefEntry(m_record, m_adapter, parent);
         }
         m_adapter->Close();
         return true;
@@ -421,7 +428,11 @@ int DwgTableRecord::CountBlock(int index, const WStr& blockName)
     CountEntities callback(this, index, xrefModelSpace ? entry->m_shortName : blockName, hostModelSpace,
                            xrefModelSpace);
     const bool ran = db->traverseBlockTableRecord(blockName.data(), callback);
-    const std::int64_t count = ran ? callback.Count() : 0;
+    std::int64_t count = ran ? callback.Count() : 0;
+    // The external references met in this model space are resolved, opened
+    // and counted in turn.
+    if (modelSpace)
+        count += LoadXrefs(this, index);
     return ClampCount(count);
 }
 
@@ -471,6 +482,7 @@ int DwgTableRecord::TranslateDatabases(bool& modelMade, bool& materialsMade, boo
         if (i > 0 && !entry->m_referenced) {
             FreeStackEntry(entry);
             m_stack[i] = nullptr;
+            RemoveChildEntries(m_stack, static_cast<std::int16_t>(i));
             continue;
         }
         if (i > 0 && !entry->m_bound)
@@ -542,6 +554,7 @@ int DwgTableRecord::ImportAndLink(ImportLinkFlags word, const char* preset)
     };
 
     int total = 0;
+    XrefPromptScope xrefPrompts(word);
     try {
         if ((word & kLinkUseOpenDrawing) == 0 && ConfirmFileExists() == 0)
             return 0;
@@ -568,6 +581,8 @@ int DwgTableRecord::ImportAndLink(ImportLinkFlags word, const char* preset)
         m_hostInterface = GetCOREInterface();
 
         m_visitedBlocks.clear();
+        if (reload)
+            ResetXrefEntries(this);
         m_hostInterface->DisplayTempPrompt(Text(20070).data(), 100000);
         BuildLayerTable(0);
         m_hostInterface->RemoveTempPrompt();

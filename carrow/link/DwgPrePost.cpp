@@ -13,6 +13,7 @@
 #include "host/FunctionPublishing.h"
 #include "host/Interface.h"
 #include "host/Object.h"
+#include "link/DwgXrefs.h"
 #include "link/GetString.h"
 #include "link/IniHelper.h"
 #include "objects/ILinkTarget.h"
@@ -286,4 +287,6 @@ void DwgTableRecord::ConcludeUpdate(int reload)
         m_materialTable->ConcludeUpdate(reload);
     if (m_layerTable != nullptr)
         m_layerTable->ConcludeUpdate(reload);
+    // Remembered xref files that this import did not ask for are forgotten.
+    PruneResolvedXrefNames(m_resolvedNames);
 }

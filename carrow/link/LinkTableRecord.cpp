@@ -219,13 +219,6 @@ void LinkTableRecord::DBChange()
     NotifyTableListeners();
 }
 
-bool LinkTableRecord::CheckIfFileChanged(FILETIME& current)
-{
-    if (!GetFileTime(GetResolvedPath(), &current))
-        return false;
-    return CompareFileTime(&current, &m_fileTime) != 0;
-}
-
 void LinkTableRecord::PrepareForUpdate()
 {
     if (m_filterList != nullptr) {
@@ -737,19 +730,6 @@ bool LinkTableRecord::FileExists(const CStr& path)
 {
     CStr copy = path;
     return !copy.isNull() && IPathConfigMgr::GetPathConfigMgr()->SearchForExternalFiles(copy);
-}
-
-bool LinkTableRecord::GetFileTime(const CStr& path, FILETIME* time)
-{
-    if (time == nullptr || path.isNull())
-        return false;
-    HANDLE file = CreateFileA(path.data(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    const BOOL ok = ::GetFileTime(file, nullptr, nullptr, time);
-    CloseHandle(file);
-    return ok != FALSE;
 }
 
 void LinkTableRecord::SetSaveBack(bool on)

@@ -18,6 +18,7 @@
 #include "host/ReferenceTarget.h"
 #include "win/WinFile.h"
 
+struct FileWatchBlock;
 class FormatFactory;
 class ILinkableFile;
 class LinkFilterList;
@@ -82,13 +83,20 @@ public:
     virtual void DBChange();
     virtual int DynamicReloadEnabled() { return m_dynamicReload; }
     virtual void SetDynamicReload(int on) { m_dynamicReload = on != 0 ? 1 : 0; }
-    // True when the file's last-write time differs from the one stored.
-    virtual bool CheckIfFileChanged(FILETIME& current);
-    // The watch state. The watch thread itself arrives with file watching;
-    // until then these keep the state only.
-    virtual int FileWatchEnabled() { return m_watching ? 1 : 0; }
-    virtual void EnableFileWatch() { m_watching = true; }
-    virtual void DisableFileWatch() { m_watching = false; }
+    // Run by the watch thread after a change in the file's directory: the
+    // exists and up-to-date flags with their listener notices, and a dynamic
+    // reload when it is on and the file changed. Answers the last-write time
+    // now (previous when it cannot be read).
+    virtual FILETIME CheckIfFileChanged(FILETIME previous);
+    // File watching (FileWatch.cpp): one thread per watched record, waiting
+    // for changes in the file's directory. Enabling always starts a fresh
+    // watch; disabling stops the thread and waits until it has ended (from
+    // the watch thread itself, the thread ends on its own once the current
+    // check returns). User-interface thread, or the watch thread during its
+    // dynamic reload.
+    virtual int FileWatchEnabled() { return m_watch != nullptr ? 1 : 0; }
+    virtual void EnableFileWatch();
+    virtual void DisableFileWatch();
     virtual void PrepareForUpdate();
     virtual void PrepareForReload();
     // Reloads the file (see the link table's reload road): true on success;
@@ -155,7 +163,8 @@ public:
     void EnumAuxFiles(AssetEnumCallback& assetEnum, DWORD flags) override;
 
     static bool FileExists(const CStr& path);
-    // The file's last-write time; false when it cannot be read.
+    // The file's last-write time; false when it cannot be read. A file
+    // that another program holds is tried five times, 500 ms apart.
     static bool GetFileTime(const CStr& path, FILETIME* time);
 
     // The program's save-back switch (the utility panel sets it).
@@ -188,7 +197,7 @@ private:
     int m_dynamicReload = 0;
     int m_dirty = 0;
     CStr m_coordinateSystem;
-    bool m_watching = false;
+    FileWatchBlock* m_watch = nullptr;
     FILETIME m_fileTime{};
     bool m_exists = false;
     bool m_needsResolving = true;
