@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -81,40 +82,75 @@ SplineKnot BezierCorner(const PlinePoint& p, const PlinePoint& in, const PlinePo
     return SplineKnot(KTYPE_BEZIER_CORNER, LTYPE_CURVE, Knot3(p), Knot3(in), Knot3(out));
 }
 
-void Prepend(Spline3D* s, const SplineKnot& k)
-{
-    s->AddKnot(k, 0);
-}
+// One outline or centre line while it is built: outlines grow at both ends,
+// so the knots wait in a deque and reach the shape in one go.
+class PendingSpline {
+public:
+    explicit PendingSpline(BezierShape& shape) : m_shape(shape) {}
+    bool Active() const { return m_active; }
+    void Start() { m_active = true; }
+    void Prepend(const SplineKnot& k) { m_knots.push_front(k); }
+    void Append(const SplineKnot& k) { m_knots.push_back(k); }
+    void Close() { m_closed = true; }
+    void Finish()
+    {
+        if (!m_active)
+            return;
+        Spline3D* s = m_shape.NewSpline();
+        for (const SplineKnot& k : m_knots)
+            s->AddKnot(k);
+        if (m_closed)
+            s->SetClosed();
+        m_knots.clear();
+        m_closed = false;
+        m_active = false;
+    }
 
-void Append(Spline3D* s, const SplineKnot& k)
-{
-    s->AddKnot(k);
-}
+private:
+    BezierShape& m_shape;
+    std::deque<SplineKnot> m_knots;
+    bool m_closed = false;
+    bool m_active = false;
+};
 
 // Arcs of more than a half turn are halved so that one cubic follows each.
+// The halves go into a new list: inserting into the old one would cost a
+// move of every later record per split.
 void SplitWideArcs(std::vector<VertexRecord>& v, bool closed)
 {
+    std::vector<VertexRecord> out;
+    out.reserve(v.size() + v.size() / 2);
+    VertexRecord closingMid{};
+    bool closingSplit = false;
     for (std::size_t i = 0; i < v.size(); ++i) {
+        VertexRecord cur = v[i];
         const bool last = i + 1 == v.size();
-        if (last && !closed)
-            break;
-        const double b = v[i].bulge;
-        if (b <= 1.0 && b >= -1.0)
+        const double b = cur.bulge;
+        if ((last && !closed) || (b <= 1.0 && b >= -1.0)) {
+            out.push_back(cur);
             continue;
+        }
         const VertexRecord& next = last ? v[0] : v[i + 1];
         const double theta = std::atan(b);
-        const double d = std::hypot(next.x - v[i].x, next.y - v[i].y);
-        const double phi = Direction(next.x - v[i].x, next.y - v[i].y) - theta;
+        const double d = std::hypot(next.x - cur.x, next.y - cur.y);
+        const double phi = Direction(next.x - cur.x, next.y - cur.y) - theta;
         const double r = (d / 2.0) / std::cos(theta);
         const double half = std::tan(theta / 2.0);
-        const double midWidth = (v[i].startWidth + v[i].endWidth) / 2.0;
-        const VertexRecord mid{v[i].x + r * std::cos(phi), v[i].y + r * std::sin(phi), half, midWidth,
-                               v[i].endWidth};
-        v[i].bulge = half;
-        v[i].endWidth = midWidth;
-        v.insert(last ? v.end() : v.begin() + static_cast<std::ptrdiff_t>(i) + 1, mid);
-        ++i;
+        const double midWidth = (cur.startWidth + cur.endWidth) / 2.0;
+        const VertexRecord mid{cur.x + r * std::cos(phi), cur.y + r * std::sin(phi), half, midWidth, cur.endWidth};
+        cur.bulge = half;
+        cur.endWidth = midWidth;
+        out.push_back(cur);
+        if (last) {
+            closingMid = mid;
+            closingSplit = true;
+        } else {
+            out.push_back(mid);
+        }
     }
+    if (closingSplit)
+        out.push_back(closingMid);
+    v = std::move(out);
 }
 
 }  // namespace
@@ -281,8 +317,8 @@ void PlineOutline::BuildSplines(BezierShape& shape) const
             Spline3D* left = shape.NewSpline();
             Spline3D* right = shape.NewSpline();
             for (int i = 0; i < count; ++i) {
-                Append(left, Corner(jn(i).leftIn));
-                Append(right, Corner(jn(i).rightIn));
+                left->AddKnot(Corner(jn(i).leftIn));
+                right->AddKnot(Corner(jn(i).rightIn));
             }
             left->SetClosed();
             right->SetClosed();
@@ -292,7 +328,7 @@ void PlineOutline::BuildSplines(BezierShape& shape) const
 
     const int firstSpline = shape.SplineCount();
     const int steps = closed ? count + 1 : count;
-    Spline3D* cur = nullptr;
+    PendingSpline cur(shape);
     for (int step = 0; step < steps; ++step) {
         const int i = (start + step) % count;
         const int k = Prev(i);
@@ -307,83 +343,84 @@ void PlineOutline::BuildSplines(BezierShape& shape) const
         const bool arcI = si.bulge != 0.0;
 
         if (J.joinFlag == kPlineJoinThrough) {
-            if (cur == nullptr)
-                cur = shape.NewSpline();
+            if (!cur.Active())
+                cur.Start();
             if (si.startWidth == 0.0) {
                 if (!arcK && !arcI) {
-                    Append(cur, Corner(pi));
+                    cur.Append(Corner(pi));
                 } else {
                     const PlinePoint in = arcK ? BulgeArcHandle(pi, pk, -sk.bulge) : pi;
                     const PlinePoint out = arcI ? BulgeArcHandle(pi, pj, si.bulge) : pi;
-                    Append(cur, BezierCorner(pi, in, out));
+                    cur.Append(BezierCorner(pi, in, out));
                 }
             } else {
-                Prepend(cur, Corner(J.leftIn));
-                Append(cur, Corner(J.rightIn));
+                cur.Prepend(Corner(J.leftIn));
+                cur.Append(Corner(J.rightIn));
                 if (IsCollinear2d(pk, pi, pj)) {
-                    Prepend(cur, Corner(J.leftOut));
-                    Append(cur, Corner(J.rightOut));
+                    cur.Prepend(Corner(J.leftOut));
+                    cur.Append(Corner(J.rightOut));
                 }
             }
             continue;
         }
 
-        if (cur != nullptr) {
+        if (cur.Active()) {
             const PlineJoin& K = jn(k);
             if (sk.endWidth != 0.0) {
                 if (!arcK) {
-                    Prepend(cur, Corner(J.leftIn));
-                    Append(cur, Corner(J.rightIn));
+                    cur.Prepend(Corner(J.leftIn));
+                    cur.Append(Corner(J.rightIn));
                 } else {
                     const PlinePoint towardsLeft = sk.startWidth != 0.0 ? K.leftOut : pk;
                     const PlinePoint towardsRight = sk.startWidth != 0.0 ? K.rightOut : pk;
-                    Prepend(cur, BezierCorner(J.leftIn, J.leftIn, BulgeArcHandle(J.leftIn, towardsLeft, -sk.bulge)));
-                    Append(cur,
-                           BezierCorner(J.rightIn, BulgeArcHandle(J.rightIn, towardsRight, -sk.bulge), J.rightIn));
+                    cur.Prepend(BezierCorner(J.leftIn, J.leftIn, BulgeArcHandle(J.leftIn, towardsLeft, -sk.bulge)));
+                    cur.Append(BezierCorner(J.rightIn, BulgeArcHandle(J.rightIn, towardsRight, -sk.bulge), J.rightIn));
                 }
-                Prepend(cur, Corner(pi));
-                cur->SetClosed();
+                cur.Prepend(Corner(pi));
+                cur.Close();
             } else {
                 if (!arcK) {
                     if (sk.startWidth != 0.0)
-                        Prepend(cur, Corner(pi));
+                        cur.Prepend(Corner(pi));
                     else
-                        Append(cur, Corner(pi));
+                        cur.Append(Corner(pi));
                 } else if (sk.startWidth != 0.0) {
-                    Prepend(cur, BezierCorner(pi, BulgeArcHandle(pi, K.rightOut, -sk.bulge),
+                    cur.Prepend(BezierCorner(pi, BulgeArcHandle(pi, K.rightOut, -sk.bulge),
                                               BulgeArcHandle(pi, K.leftOut, -sk.bulge)));
                 } else {
-                    Append(cur, BezierCorner(pi, BulgeArcHandle(pi, pk, -sk.bulge), pi));
+                    cur.Append(BezierCorner(pi, BulgeArcHandle(pi, pk, -sk.bulge), pi));
                 }
                 if (sk.startWidth != 0.0)
-                    cur->SetClosed();
+                    cur.Close();
             }
-            cur = nullptr;
+            cur.Finish();
         }
 
         if (step == steps - 1)
             break;
-        cur = shape.NewSpline();
+        cur.Start();
         const PlineJoin& N = jn(j);
         if (si.startWidth != 0.0) {
-            Append(cur, Corner(pi));
+            cur.Append(Corner(pi));
             if (!arcI) {
-                Prepend(cur, Corner(J.leftOut));
-                Append(cur, Corner(J.rightOut));
+                cur.Prepend(Corner(J.leftOut));
+                cur.Append(Corner(J.rightOut));
             } else {
                 const PlinePoint towardsLeft = si.endWidth != 0.0 ? N.leftIn : pj;
                 const PlinePoint towardsRight = si.endWidth != 0.0 ? N.rightIn : pj;
-                Prepend(cur, BezierCorner(J.leftOut, BulgeArcHandle(J.leftOut, towardsLeft, si.bulge), J.leftOut));
-                Append(cur, BezierCorner(J.rightOut, J.rightOut, BulgeArcHandle(J.rightOut, towardsRight, si.bulge)));
+                cur.Prepend(BezierCorner(J.leftOut, BulgeArcHandle(J.leftOut, towardsLeft, si.bulge), J.leftOut));
+                cur.Append(BezierCorner(J.rightOut, J.rightOut, BulgeArcHandle(J.rightOut, towardsRight, si.bulge)));
             }
         } else if (!arcI) {
-            Append(cur, Corner(pi));
+            cur.Append(Corner(pi));
         } else if (si.endWidth != 0.0) {
-            Append(cur, BezierCorner(pi, BulgeArcHandle(pi, N.leftIn, si.bulge), BulgeArcHandle(pi, N.rightIn, si.bulge)));
+            cur.Append(
+                BezierCorner(pi, BulgeArcHandle(pi, N.leftIn, si.bulge), BulgeArcHandle(pi, N.rightIn, si.bulge)));
         } else {
-            Append(cur, BezierCorner(pi, pi, BulgeArcHandle(pi, pj, si.bulge)));
+            cur.Append(BezierCorner(pi, pi, BulgeArcHandle(pi, pj, si.bulge)));
         }
     }
+    cur.Finish();
 
     // A closed walk that made one spline ends on its start vertex; without
     // width into it that vertex was drawn a second time, as the last knot.

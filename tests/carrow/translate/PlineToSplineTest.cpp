@@ -102,7 +102,8 @@ TEST(PlineToSpline, TooFewVerticesMakeNoShape)
         r.placement.SetTrans(Point3(1, 2, 3));
         const Matrix3 before = r.placement;
         r.code = PolylineToBezierShape(static_cast<std::uint32_t>(c.pline.points.size()), c.pline.points.data(),
-                                       nullptr, nullptr, nullptr, c.pline.types.empty() ? nullptr : c.pline.types.data(),
+                                       nullptr, nullptr, nullptr,
+                                       c.pline.types.empty() ? nullptr : c.pline.types.data(),
                                        KvGeVector3d::kZAxis, 0.0, c.pline.pType, 0, r.shape, r.placement);
         EXPECT_EQ(r.code, kPlineTooFewVertices);
         EXPECT_EQ(r.shape.SplineCount(), 0);
@@ -193,7 +194,8 @@ TEST(PlineToSpline, WideOpenCornerIsOneCappedOutline)
 TEST(PlineToSpline, MiterBeyondFourWidthsBreaksTheOutline)
 {
     const double a = 170.0 * 3.14159265358979 / 180.0;
-    const Result sharp = Convert({Pts({{0, 0}, {10, 0}, {10 + 10 * std::cos(a), 10 * std::sin(a)}}), {}, {1.0}, {}, 0, false});
+    const Result sharp =
+        Convert({Pts({{0, 0}, {10, 0}, {10 + 10 * std::cos(a), 10 * std::sin(a)}}), {}, {1.0}, {}, 0, false});
     ASSERT_EQ(sharp.code, kPlineShapeMade);
     ASSERT_EQ(sharp.shape.SplineCount(), 2);
     for (int s = 0; s < 2; ++s) {
