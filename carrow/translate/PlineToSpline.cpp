@@ -423,23 +423,15 @@ void PlineOutline::BuildSplines(BezierShape& shape) const
     cur.Finish();
 
     // A closed walk that made one spline ends on its start vertex; without
-    // width into it that vertex was drawn a second time, as the last knot.
+    // width into it that vertex was drawn a second time, as the last knot,
+    // which goes (the first knot already carries the arriving handle).
     if (closed && shape.SplineCount() - firstSpline == 1) {
         Spline3D* only = shape.GetSpline(firstSpline);
         const PlineSegment& into = seg(Prev(start));
-        if (into.startWidth == 0.0 && into.endWidth == 0.0 && only->KnotCount() > 1) {
-            const int last = only->KnotCount() - 1;
-            const SplineKnot dup = only->GetKnot(last);
-            SplineKnot first = only->GetKnot(0);
-            // The closing segment now ends at the first knot, which must
-            // carry the duplicate's arriving handle.
-            if (!(dup.InVec() == dup.Knot())) {
-                first.SetInVec(dup.InVec());
-                first.SetKtype(KTYPE_BEZIER_CORNER);
-            }
+        const int last = only->KnotCount() - 1;
+        if (into.startWidth == 0.0 && into.endWidth == 0.0 && last > 0 &&
+            only->GetKnotPoint(last) == only->GetKnotPoint(0))
             only->DeleteKnot(last);
-            only->SetKnot(0, first);
-        }
         only->SetClosed();
     }
 }

@@ -309,3 +309,17 @@ TEST(PlineToSpline, CollinearityAndArcHandles)
     EXPECT_NEAR(back.x, 10.0 * 4.0 / 3.0 * b, 1e-9);
     EXPECT_NEAR(back.y, 10.0, 1e-9);
 }
+
+TEST(PlineToSpline, ClosedCentreLineKeepsItsClosingArc)
+{
+    // The closing arc from (10, 10) to (0, 0), bulge 0.5, bows out to
+    // (2.5, 7.5); the start knot is drawn once and carries its handle.
+    const Result r = Convert({Pts({{0, 0}, {10, 0}, {10, 10}}), {0.0, 0.0, 0.5}, {}, {}, 0, true});
+    ASSERT_EQ(r.code, kPlineShapeMade);
+    ASSERT_EQ(r.shape.SplineCount(), 1);
+    const Spline3D* s = r.shape.GetSpline(0);
+    EXPECT_TRUE(s->Closed());
+    ASSERT_EQ(s->KnotCount(), 3);
+    EXPECT_TRUE(Near(r.Placed(s->GetKnotPoint(0)), Point3(0, 0, 0)));
+    EXPECT_TRUE(Near(r.Placed(s->InterpBezier3D(2, 0.5f)), Point3(2.5f, 7.5f, 0), 1e-2f));
+}
