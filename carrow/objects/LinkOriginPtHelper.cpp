@@ -202,7 +202,7 @@ void LinkOriginPtHelper::GetLocalBoundBox(TimeValue t, INode* inode, ViewExp* vp
         const Point3 at = inode != nullptr ? inode->GetObjectTM(t).GetTrans() : Point3(0.0f, 0.0f, 0.0f);
         const float factor = 0.005f * vpt->GetVPWorldWidth(at);
         // A view with no width at the node would shrink the box to nothing.
-        if (s * factor >= 0.0001f)
+        if (factor >= 0.0001f)
             s *= factor;
     }
     box = Box3(Point3(-0.25f * s, -0.25f * s, -0.01f * s), Point3(0.85f * s, 0.85f * s, 0.01f * s));

@@ -197,13 +197,14 @@ TEST_F(OriginHelperTest, BoxesFollowSizeShowAndViewWidth)
         const char* name;
         int show;
         float size;
-        float viewWidth;  // 0: no viewport
+        float viewWidth;
         float s;
     } cases[] = {
         {"view 400 wide doubles the size", 1, 20.0f, 400.0f, 40.0f},
         {"view of no width keeps the size", 1, 20.0f, 0.0f, 20.0f},
         {"hidden marker", 0, 20.0f, 400.0f, 0.0f},
-        {"tiny product", 1, 0.01f, 1.0f, 0.01f},
+        {"almost no width keeps the size", 1, 5.0f, 0.01f, 5.0f},
+        {"narrow view shrinks it", 1, 5.0f, 0.1f, 0.0025f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
