@@ -323,3 +323,21 @@ TEST(PlineToSpline, ClosedCentreLineKeepsItsClosingArc)
     EXPECT_TRUE(Near(r.Placed(s->GetKnotPoint(0)), Point3(0, 0, 0)));
     EXPECT_TRUE(Near(r.Placed(s->InterpBezier3D(2, 0.5f)), Point3(2.5f, 7.5f, 0), 1e-2f));
 }
+
+TEST(PlineToSpline, TaperFromNoWidthIsATriangleThroughItsTip)
+{
+    const auto pts = Pts({{0, 0}, {10, 0}});
+    const double starts[] = {0.0, 0.0};
+    const double ends[] = {2.0, 0.0};
+    Result r;
+    r.code = PolylineToBezierShape(2, pts.data(), nullptr, starts, ends, nullptr, KvGeVector3d::kZAxis, 0.0, 0, 0,
+                                   r.shape, r.placement);
+    ASSERT_EQ(r.code, kPlineShapeMade);
+    ASSERT_EQ(r.shape.SplineCount(), 1);
+    EXPECT_TRUE(r.shape.GetSpline(0)->Closed());
+    const std::vector<Point3> want = {{10, 0, 0}, {10, 1, 0}, {0, 0, 0}, {10, -1, 0}};
+    const std::vector<Point3> got = r.Knots(0);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t k = 0; k < got.size(); ++k)
+        EXPECT_TRUE(Near(got[k], want[k])) << k << ": " << got[k].x << ", " << got[k].y;
+}
