@@ -15,6 +15,7 @@
 #include "objects/LinkBlockInstance.h"
 #include "objects/LinkComposite.h"
 #include "objects/LinkLeaf.h"
+#include "objects/LinkOriginPtHelper.h"
 #include "objects/PolymorphicGeom.h"
 #include "plugin/CarrowActions.h"
 #include "plugin/PendingClassDescs.h"
@@ -40,7 +41,7 @@ constexpr Getter kClassList[] = {
     GetLinkTableDescWithActions,                         // 1
     GetDwgTableRecDesc,                                  // 2
     GetQeObjectTableDesc,                                // 3
-    Pending<PendingClass::LinkOriginPtHelper>,           // 4
+    GetLinkOriginClassDesc,                              // 4
     SortKey::CLASSDESC,                                  // 5
     GetQeObjectTableRecordDesc,                          // 6
     GetGeomLinkLeafClassDesc,                            // 7

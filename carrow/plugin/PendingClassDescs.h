@@ -10,7 +10,6 @@ class ClassDesc;
 
 enum class PendingClass {
     DBManUI,
-    LinkOriginPtHelper,
     CarrowAsDwgImporter,
     kCount
 };

@@ -185,7 +185,7 @@ TEST_F(PluginEntry, HandsOutTheClassListInTheHostsOrder)
 
 TEST_F(PluginEntry, DescriptorsOfClassesNotYetInTheModuleCreateNothing)
 {
-    for (int index : {0, 4, 43}) {
+    for (int index : {0, 43}) {
         SCOPED_TRACE(index);
         EXPECT_EQ(LibClassDesc(index)->Create(FALSE), nullptr);
         EXPECT_EQ(LibClassDesc(index)->Create(TRUE), nullptr);
