@@ -116,6 +116,10 @@ public:
     int Add(TimeValue t, INode* node, Matrix3& tm, bool deleteNode) override;
     void Remove(ComponentIterator& it) override;
     int CloneSelSubComponents(TimeValue t) override;
+    // Instances of the selected components in nodes of their own, marked
+    // so that a reload places them again; the composite's node is hidden
+    // when nothing of it stays visible. One undo entry ("Extract").
+    int ExtractOperands(TimeValue t, INode* node, bool copy, bool hideOriginal) override;
     int Add(Object* obj, const WStr& name, const Matrix3& tm, const Matrix3& objOffset, const Matrix3& pivot,
             Control* ctrl);
     using SimpleComposite::Add;

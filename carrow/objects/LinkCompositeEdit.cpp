@@ -5,18 +5,50 @@
 
 #include "objects/NodeCollector.h"
 
+#include "grouping/GenericPackets.h"
 #include "grouping/SortKey.h"
 #include "link/CarrowHold.h"
 #include "link/GetString.h"
 
 #include "host/Control.h"
+#include "host/Hold.h"
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/RefMessages.h"
 
+#include <algorithm>
+#include <new>
+#include <vector>
+
 namespace {
 
 constexpr unsigned kAttachUndoName = 20014;
+constexpr unsigned kExtractUndoName = 20013;
+
+// Undo of hiding a node (state: the hide state that redo gives).
+class HideNodeRestore : public RestoreObj {
+public:
+    HideNodeRestore(INode* node, bool hidden) : m_node(node), m_hidden(hidden) {}
+    void Restore(int) override { m_node->Hide(m_hidden ? FALSE : TRUE); }
+    void Redo() override { m_node->Hide(m_hidden ? TRUE : FALSE); }
+
+private:
+    INode* m_node;
+    bool m_hidden;
+};
+
+std::vector<INode*> NodesShowing(Object* obj)
+{
+    std::vector<INode*> nodes;
+    if (obj == nullptr)
+        return nodes;
+    for (ReferenceMaker* dep : obj->Dependents()) {
+        auto* node = dynamic_cast<INode*>(dep);
+        if (node != nullptr && node->GetObjectRef() == obj)
+            nodes.push_back(node);
+    }
+    return nodes;
+}
 
 IWrapperTMControl* Wrapper(Control* ctrl)
 {
@@ -134,4 +166,72 @@ int LinkComposite::CloneSelSubComponents(TimeValue t)
     SetupUI2();
     NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
     return copied;
+}
+
+int LinkComposite::ExtractOperands(TimeValue t, INode* node, bool, bool)
+{
+    carrowHold.Begin();
+    struct Noted {
+        int index;
+        Object* obj;
+        std::vector<INode*> before;
+        Control* copy;
+        Matrix3 world;
+    };
+    std::vector<Noted> noted;
+    const Matrix3 nodeTM = node != nullptr ? node->GetObjectTM(t) : Matrix3(true);
+    for (int i = 0; i < NumComponents(); ++i) {
+        if (!IsValidIndex(i) || !IsComponentSelected(i) || Wrapper(GetComponentControl(i)) == nullptr)
+            continue;
+        Noted n{i, GetComponentObject(i), NodesShowing(GetComponentObject(i)), nullptr, Matrix3(true)};
+        if (OperandWasAttached(i)) {
+            RemapDir remap;
+            n.copy = dynamic_cast<Control*>(GetComponentControl(i)->Clone(remap));
+            n.world = ComponentToComposite(t, i) * nodeTM;
+        }
+        noted.push_back(std::move(n));
+    }
+    // Instances, the originals kept hidden: a reload still updates them.
+    const int made = SimpleComposite::ExtractOperands(t, node, false, true);
+    for (Noted& n : noted) {
+        INode* shown = nullptr;
+        for (INode* candidate : NodesShowing(n.obj))
+            if (std::find(n.before.begin(), n.before.end(), candidate) == n.before.end())
+                shown = candidate;
+        if (shown == nullptr) {
+            if (n.copy != nullptr)
+                n.copy->DeleteMe();
+            continue;
+        }
+        if (n.copy != nullptr && shown->SetTMController(n.copy)) {
+            if (IWrapperTMControl* w = Wrapper(n.copy)) {
+                w->SetScale(Point3(1.0f, 1.0f, 1.0f));
+                w->SetMatrix(n.world);
+            }
+            shown->InvalidateTM();
+        } else if (n.copy != nullptr) {
+            n.copy->DeleteMe();
+        }
+        SortKey::SetIsLinkNode(shown, false);
+        // These two let a reload find the node's block component again.
+        SortKey* key = GetComponentKey(n.index);
+        if (key != nullptr && key->IsReferenceDef()) {
+            SortKey::SetNodeID(shown, n.index);
+            if (Int64Packet* packet = Int64Packet::Cast(key->GetValue()))
+                SortKey::SetBlockExtractID(shown, packet->ValueAsString().data());
+        }
+    }
+    bool allHidden = true;
+    for (int i = 0; i < NumComponents() && allHidden; ++i)
+        if (IsValidIndex(i) && !IsComponentHidden(i))
+            allHidden = false;
+    if (allHidden && node != nullptr && !node->IsHidden()) {
+        node->Hide(TRUE);
+        carrowHold.Put(new (std::nothrow) HideNodeRestore(node, true));
+    }
+    carrowHold.Accept(GetString(kExtractUndoName));
+    NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+    if (Interface* ip = GetCOREInterface())
+        ip->RedrawViews(ip->GetTime());
+    return made;
 }

@@ -7,6 +7,7 @@
 
 #include "ObjectsTestSupport.h"
 
+#include "grouping/GenericPackets.h"
 #include "grouping/SortKey.h"
 #include "link/NodeHelpers.h"
 
@@ -162,6 +163,70 @@ TEST_F(LinkCompositeEditTest, ClonedComponentsAreTheUsers)
     EXPECT_FALSE(c->OperandWasAttached(1));
     ASSERT_NE(c->GetComponentKey(2), nullptr);
     EXPECT_NE(c->GetComponentKey(2), c->GetComponentKey(1));
+}
+
+TEST_F(LinkCompositeEditTest, ExtractedBlockComponentCarriesItsIdsAndHidingIsUndone)
+{
+    // Component 1 of c comes from block 42.
+    SortKey* key = c->GetComponentKey(1);
+    ASSERT_NE(key, nullptr);
+    key->SetValue(new Int64Packet(42));
+    key->SetIsReferenceDef(true);
+    Object* b = c->GetComponentObject(1);
+    c->SetComponentSelected(1, true);
+    EXPECT_EQ(c->ExtractOperands(0, cNode, true, false), 1);
+    EXPECT_TRUE(c->IsValidIndex(1));
+    EXPECT_TRUE(c->IsComponentHidden(1));
+    EXPECT_FALSE(cNode->IsHidden());
+    INode* shown = nullptr;
+    for (ReferenceMaker* dep : b->Dependents())
+        if (auto* n = dynamic_cast<INode*>(dep))
+            shown = n;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(SortKey::IsLinkNode(shown));
+    int id = -1;
+    EXPECT_TRUE(SortKey::NodeID(shown, id));
+    EXPECT_EQ(id, 1);
+    WStr extractId;
+    ASSERT_TRUE(SortKey::BlockExtractID(shown, extractId));
+    EXPECT_EQ(extractId, WStr(u"42"));
+
+    // A component outside blocks gets the link mark only; the last visible
+    // component going hides the composite's node, and undo shows it again.
+    theHold.ClearUndoBuffer();
+    c->SetComponentSelected(1, false);
+    c->SetComponentSelected(0, true);
+    EXPECT_EQ(c->ExtractOperands(0, cNode, true, false), 1);
+    EXPECT_TRUE(cNode->IsHidden());
+    ASSERT_EQ(theHold.NumUndoEntries(), 1);
+    ASSERT_TRUE(theHold.Undo());
+    EXPECT_FALSE(cNode->IsHidden());
+    ASSERT_TRUE(theHold.Redo());
+    EXPECT_TRUE(cNode->IsHidden());
+}
+
+TEST_F(LinkCompositeEditTest, ExtractedAttachedLinkComponentKeepsAWrapperAndItsPlace)
+{
+    Object* obj = SplineLeaf({0, 5, 0}, {1, 6, 0});
+    INode* node = LinkNodeOf(obj, "attached");
+    static_cast<IWrapperTMControl*>(node->GetTMController()->GetInterface(I_WRAPPER_TM_CONTROL))
+        ->SetMatrix(TransMatrix(Point3(4, 0, 0)));
+    Matrix3 compositeTM(true);
+    const int index = c->Add(0, node, compositeTM, true);
+    ASSERT_GE(index, 0);
+    cNode->SetNodeTM(0, TransMatrix(Point3(0, 0, 3)));
+    c->SetComponentSelected(index, true);
+    EXPECT_EQ(c->ExtractOperands(0, cNode, true, false), 1);
+    INode* shown = nullptr;
+    for (ReferenceMaker* dep : obj->Dependents())
+        if (auto* n = dynamic_cast<INode*>(dep))
+            shown = n;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(IsWrapper(shown->GetTMController()));
+    EXPECT_NE(shown->GetTMController(), c->GetComponentControl(index));
+    EXPECT_TRUE(shown->GetNodeTM(0).GetTrans().Equals(Point3(4, 0, 3), 1e-5f));
+    int id = -1;
+    EXPECT_FALSE(SortKey::NodeID(shown, id));
 }
 
 }  // namespace
