@@ -1,6 +1,8 @@
 #include "link/LinkTable.h"
 
 #include "host/ClassDesc.h"
+#include "host/FunctionPublishing.h"
+#include "host/INode.h"
 #include "host/Hold.h"
 #include "host/ILoad.h"
 #include "host/ISave.h"
@@ -20,6 +22,7 @@
 #include "link/LogMessage.h"
 #include "link/MessageBoxes.h"
 #include "link/OrloLinkList.h"
+#include "objects/LinkComposite.h"
 #include "settings/DBManUI.h"
 #include "win/WinMessageBox.h"
 #include "win/WinWindow.h"
@@ -697,6 +700,42 @@ bool LinkTable::IsLinkedObject(ReferenceTarget* object)
     LinkTableFinder finder;
     object->DoEnumDependents(&finder);
     return finder.found;
+}
+
+bool LinkTable::IsLinkNode(INode* node)
+{
+    if (NumLinks() < 1 || node == nullptr || !SortKey::IsLinkNode(node) || node->GetObjectRef() == nullptr)
+        return false;
+    return IsLinkedObject(node->GetObjectRef()->FindBaseObject());
+}
+
+bool LinkTable::IsNodeClaimedByHost(INode* node)
+{
+    if (node == nullptr)
+        return false;
+    // Published core interfaces are function-publishing objects; only one
+    // that also offers the query form can answer for a node.
+    if (auto* claim = dynamic_cast<INodeClaimQuery*>(GetCOREInterface(kNodeClaimInterfaceId)))
+        if (claim->QueryNode(node) != nullptr)
+            return true;
+    if (auto* owner = dynamic_cast<INodeOwnerQuery*>(GetCOREInterface(kNodeOwnerInterfaceId))) {
+        void* object = owner->ObjectForNode(node);
+        if (object != nullptr && owner->QueryObject(object) == object)
+            return true;
+    }
+    return false;
+}
+
+bool LinkTable::IsNodeReleasable(INode* node)
+{
+    if (!IsNodeClaimedByHost(node))
+        return true;
+    Object* ref = node->GetObjectRef();
+    Object* base = ref != nullptr ? ref->FindBaseObject() : nullptr;
+    if (base == nullptr || base->ClassID() != LINK_COMPOSITE_CLASS_ID)
+        return true;
+    auto* composite = dynamic_cast<LinkComposite*>(base);
+    return composite == nullptr || (composite->GetFlags() & LinkComposite::kNotConvertible) == 0;
 }
 
 void LinkTable::AddTrackViewNode()

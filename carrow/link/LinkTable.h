@@ -23,7 +23,35 @@
 #include "link/LinkTableRecord.h"
 
 class ClassDesc;
+class INode;
 struct NotifyInfo;
+
+// Two core interfaces of the host may hold on to a scene node so that it
+// must not be released with its link. A host that publishes either under
+// its id answers it through the query form below; a host that publishes
+// neither claims no node.
+inline constexpr Interface_ID kNodeClaimInterfaceId(0x327d3c71, 0x542b7dac);
+inline constexpr Interface_ID kNodeOwnerInterfaceId(0x3d8514f1, 0x7c9252af);
+
+// Claims a node when QueryNode answers non-null.
+class INodeClaimQuery {
+public:
+    virtual void* QueryNode(INode* node) = 0;
+
+protected:
+    ~INodeClaimQuery() = default;
+};
+
+// Claims a node when it answers an object for the node and that object
+// answers itself to QueryObject.
+class INodeOwnerQuery {
+public:
+    virtual void* ObjectForNode(INode* node) = 0;
+    virtual void* QueryObject(void* object) = 0;
+
+protected:
+    ~INodeOwnerQuery() = default;
+};
 
 // Scene chunks of the table.
 inline constexpr unsigned short kLinkTableVersionChunk = 1999;
@@ -91,6 +119,15 @@ public:
     static bool IsUnrecognized(ReferenceTarget* target);
     // Whether a dependent of the object is the link table.
     bool IsLinkedObject(ReferenceTarget* object);
+    // A node with the link mark whose base object (below its modifiers) is
+    // linked.
+    bool IsLinkNode(INode* node);
+    // False only when a host core interface claims the node and its base
+    // object is a compound object that may not be converted (flag 0x20).
+    bool IsNodeReleasable(INode* node);
+    // Whether a host core interface (see INodeClaimQuery, INodeOwnerQuery)
+    // claims the node.
+    static bool IsNodeClaimedByHost(INode* node);
 
     unsigned GetOptionBits() const { return m_optionBits; }
     void SetOptionBits(unsigned bits) { m_optionBits = bits & (kLinkUseSceneMtlDefs | kLinkUseSceneMtlAssignments); }

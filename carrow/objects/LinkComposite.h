@@ -110,6 +110,16 @@ public:
     // Puts into scope every component not attached by the user whose object
     // is obj or has obj's base object; answers how many.
     int MarkOperandsForPartialReload(Object* obj);
+    // The user's editing: an attached node's object becomes a component of
+    // the user's (with the node's wrapper when it is a link node), a removed
+    // component takes its link nodes along, and clones are the user's.
+    int Add(TimeValue t, INode* node, Matrix3& tm, bool deleteNode) override;
+    void Remove(ComponentIterator& it) override;
+    int CloneSelSubComponents(TimeValue t) override;
+    // Instances of the selected components in nodes of their own, marked
+    // so that a reload places them again; the composite's node is hidden
+    // when nothing of it stays visible. One undo entry ("Extract").
+    int ExtractOperands(TimeValue t, INode* node, bool copy, bool hideOriginal) override;
     int Add(Object* obj, const WStr& name, const Matrix3& tm, const Matrix3& objOffset, const Matrix3& pivot,
             Control* ctrl);
     using SimpleComposite::Add;

@@ -8,6 +8,7 @@
 // F, which the caller gives to the node, puts every point back where it was.
 #include "objects/LinkComposite.h"
 
+#include "grouping/GenericPackets.h"
 #include "grouping/SortKey.h"
 
 #include "host/Control.h"
@@ -100,6 +101,60 @@ bool FindParentTransform(Object* start, Matrix3& tm, int depth = 0)
         }
     }
     return false;
+}
+
+// Whether component i of the composite has a key inside a block.
+bool KeyInBlock(LinkComposite* c, int i)
+{
+    if (i < 0 || i >= c->NumComponents() || !c->IsValidIndex(i))
+        return false;
+    SortKey* key = c->GetComponentKey(i);
+    return key != nullptr && key->IsReferenceDef();
+}
+
+// The component whose index a node carries as its node id (the component
+// it was extracted from), when that component has a key inside a block.
+bool BlockComponentOfNode(LinkComposite* c, INode* node, int& index)
+{
+    return SortKey::NodeID(node, index) && KeyInBlock(c, index);
+}
+
+// Puts a node where the component it was extracted from now lies.
+void FollowComponent(LinkComposite* c, INode* node, int index)
+{
+    IWrapperTMControl* w = Wrapper(node->GetTMController());
+    if (w == nullptr)
+        return;
+    SetNodeValue(node, ControlValue(c->GetComponentControl(index)));
+}
+
+// A node that shows geometry the user extracted from a block of c follows
+// that block's component through a reload.
+void BlockRelink(LinkComposite* c, INode* node)
+{
+    WStr extractId;
+    int index = -1;
+    if (!SortKey::BlockExtractID(node, extractId) || !SortKey::NodeID(node, index))
+        return;
+    bool ownsBlock = false;
+    for (int k = 0; k < c->NumComponents() && !ownsBlock; ++k) {
+        if (!KeyInBlock(c, k))
+            continue;
+        Int64Packet* packet = Int64Packet::Cast(c->GetComponentKey(k)->GetValue());
+        ownsBlock = packet != nullptr && packet->ValueAsString() == extractId;
+    }
+    if (!ownsBlock)
+        return;
+    if (KeyInBlock(c, index))
+        FollowComponent(c, node, index);
+    Object* shown = node->GetObjectRef();
+    ILinkTarget* target = shown != nullptr ? GetBaseLinkTarget(shown) : nullptr;
+    if (target == nullptr)
+        return;
+    Matrix3 t = NodeValue(node);
+    Box3 box;
+    Point3 dir(0.0f, 0.0f, 1.0f);
+    target->ConvertToLocalSpace(t, box, dir, true, true);
 }
 
 }  // namespace
@@ -225,11 +280,20 @@ void LinkComposite::PlaceComponentNodes(int i, ILinkTarget* target, bool reload)
     target->SetupCollectNodes();
     INodeTab nodes;
     target->CollectNodes(nodes);
+    std::vector<INode*> others;
     for (int n = nodes.Count() - 1; n >= 0; --n) {
         INode* node = nodes[n];
         Object* shown = node->GetObjectRef();
-        if (shown == nullptr || (shown != obj && shown->FindBaseObject() != obj->FindBaseObject()))
+        if (shown == nullptr || (shown != obj && shown->FindBaseObject() != obj->FindBaseObject())) {
+            others.push_back(node);
             continue;
+        }
+        int blockIndex = -1;
+        const bool fromBlock = BlockComponentOfNode(this, node, blockIndex);
+        // A block's component may have moved in the drawing; a node taken
+        // out of that block goes with it unless this pass made the node.
+        if (reload && fromBlock && !node->TestAFlag(kNewNodeMark))
+            FollowComponent(this, node, blockIndex);
         Matrix3 t = NodeValue(node);
         Box3 box;
         Point3 dir(0.0f, 0.0f, 1.0f);
@@ -243,8 +307,17 @@ void LinkComposite::PlaceComponentNodes(int i, ILinkTarget* target, bool reload)
             }
             SetNodeValue(node, t);
         }
+        // Where the object keeps world space the node, not the drawing,
+        // tells where the block's component now lies.
+        if (!reload && fromBlock && target->KeepWorldSpace() && Wrapper(node->GetTMController()) != nullptr)
+            SetComponentValue(blockIndex, NodeValue(node));
         SetBit(m_nodeWorkDone, i, true);
     }
+    if (!reload)
+        return;
+    if (auto* nested = dynamic_cast<LinkComposite*>(obj->FindBaseObject()))
+        for (INode* node : others)
+            BlockRelink(nested, node);
 }
 
 void LinkComposite::NodeWork(bool reload)

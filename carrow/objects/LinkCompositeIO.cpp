@@ -113,6 +113,13 @@ private:
         Object* obj = m_composite->GetComponentObject(i);
         if (obj == nullptr)
             return;
+        // Version 1 placed a block's nested collection in world space.
+        if (auto* nested = dynamic_cast<LinkComposite*>(obj->FindBaseObject())) {
+            SortKey* key = m_composite->GetComponentKey(i);
+            if (key != nullptr && key->IsReferenceDef())
+                nested->SetKeepWorldSpace(true);
+            return;
+        }
         auto* geom = dynamic_cast<PolymorphicGeom*>(obj->FindBaseObject());
         if (geom == nullptr)
             return;

@@ -8,6 +8,7 @@
 #include "grouping/SortKey.h"
 #include "settings/DWGSettings.h"
 
+#include "host/Hold.h"
 #include "host/ILoad.h"
 #include "host/INode.h"
 #include "host/ISave.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <set>
 
 PolymorphicGeom* PolymorphicGeom::s_editObject = nullptr;
@@ -81,6 +83,19 @@ public:
 private:
     ReferenceMaker* m_self;
     ReferenceMaker* m_wanted;
+};
+
+// Undo of letting go of the owner. The reference change recorded before it
+// in the same hold keeps the object and the node alive as long as this.
+class OwnerRestore : public RestoreObj {
+public:
+    OwnerRestore(PolymorphicGeom* geom, INode* owner) : m_geom(geom), m_owner(owner) {}
+    void Restore(int) override { m_geom->SetOwner(m_owner); }
+    void Redo() override { m_geom->SetOwner(nullptr); }
+
+private:
+    PolymorphicGeom* m_geom;
+    INode* m_owner;
 };
 
 }  // namespace
@@ -171,6 +186,19 @@ INode* PolymorphicGeom::GetOwner()
     if (!proc.found)
         m_owner = nullptr;
     return m_owner;
+}
+
+void PolymorphicGeom::RefDeleted()
+{
+    if (m_owner == nullptr)
+        return;
+    IsDependentProc proc(this, m_owner);
+    DoEnumDependents(&proc);
+    if (proc.found)
+        return;
+    if (theHold.Holding())
+        theHold.Put(new (std::nothrow) OwnerRestore(this, m_owner));
+    m_owner = nullptr;
 }
 
 SClass_ID PolymorphicGeom::SuperClassID()

@@ -68,6 +68,9 @@ public:
     // object's dependents (null otherwise).
     INode* GetOwner();
     void SetOwner(INode* node) { m_owner = node; }
+    // Lets go of an owner that no longer depends on the object; inside an
+    // undo hold, undo gives it back.
+    void RefDeleted() override;
 
     // Transforms every part by tm (mesh faces turned on a mirroring tm).
     void TransformBy(const Matrix3& tm);

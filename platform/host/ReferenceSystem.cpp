@@ -111,6 +111,12 @@ RefResult ReferenceSystem::Change(ReferenceMaker* maker, int which, ReferenceTar
     UnlinkRaw(maker, which);
     LinkRaw(maker, which, target);
     maker->SetReference(which, target);
+    if (old != nullptr && record && !old->m_deleting) {
+        const MakerHandle oldHandle = Handle(old);
+        old->RefDeleted();
+        if (!oldHandle.Alive())
+            old = nullptr;
+    }
     if (target != nullptr && target->TestAFlag(A_IS_DELETED) && !target->m_deleting
         && maker->IsRealDependency(target))
         target->ClearAFlag(A_IS_DELETED);

@@ -49,6 +49,11 @@ public:
     RefResult DeleteAllRefsToMe();
     RefResult DeleteAllRefs() override;
 
+    // Called after a maker dropped or replaced its reference to this target
+    // (not when undo or redo replays the change, and not while the target
+    // is being deleted); the maker no longer counts among the dependents.
+    virtual void RefDeleted() {}
+
     // Answers a new object that copies this one; references are copied
     // through remap.CloneRef so shared targets stay shared. Null: the class
     // cannot be cloned. An override ends with BaseClone(this, copy, remap).
