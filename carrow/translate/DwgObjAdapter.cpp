@@ -14,6 +14,7 @@
 #include "link/FormatRegistry.h"
 #include "link/GeometryHelpers.h"
 #include "link/GetLinkTable.h"
+#include "link/DwgTableRecord.h"
 #include "link/IOrloLinkTable.h"
 #include "server/GetDrawingHost.h"
 #include "settings/DWGSettings.h"
@@ -258,11 +259,24 @@ void DwgObjAdapter::MarkPlacement(bool inXref, bool inBlockDef, const WStr& owne
     if (inBlockDef) {
         m_flags.Set(kReferenceDef);
         m_flags.Set(kBlockDef);
+        // Whether the definition belongs to a dynamic block is known only to
+        // the reference being expanded, not to the objects inside it.
+        if (DwgObjAdapter* top = m_record != nullptr ? m_record->AdapterStackElement(0) : nullptr) {
+            m_flags.Set(kDynBlockDef, top->IsDynBlockRef());
+            m_flags.Set(kDynBlockSourceDef, top->IsDynBlockRefToSourceDef());
+        }
     }
     if (inXref) {
         m_flags.Set(kXReferenceDef);
         m_flags.Set(kReferenceDef);
     }
+}
+
+const WStr& DwgObjAdapter::DynBlockSourceDefName() const
+{
+    static const WStr none;
+    DwgObjAdapter* top = m_record != nullptr ? m_record->AdapterStackElement(0) : nullptr;
+    return top != nullptr ? top->TypedName() : none;
 }
 
 bool DwgObjAdapter::IsImportableWithPluginTranslator()

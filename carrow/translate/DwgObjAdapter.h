@@ -150,6 +150,10 @@ public:
     bool IsDynBlockRefToSourceDef() const { return Bit(kDynBlockRefToSourceDef); }
     bool IsDynBlockDef() const { return Bit(kDynBlockDef); }
     bool IsDynBlockSourceDef() const { return Bit(kDynBlockSourceDef); }
+    // The typed name of the innermost block reference the owning record is
+    // expanding (for a dynamic reference its source definition's name);
+    // empty outside any reference or without a record.
+    const WStr& DynBlockSourceDefName() const;
     bool Bit(Flag flag) const { return m_flags[flag]; }
 
     void SetTypedName(const WStr& name);

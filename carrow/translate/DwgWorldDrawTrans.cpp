@@ -3,6 +3,7 @@
 #include "drawing/DrawingDrawable.h"
 #include "drawing/inproc/UlvoMapper.h"
 #include "grouping/DwgLayerTable.h"
+#include "grouping/GenericPackets.h"
 #include "grouping/SortKey.h"
 #include "host/BezierShape.h"
 #include "host/ClassDesc.h"
@@ -16,6 +17,7 @@
 #include "host/SplineShape.h"
 #include "host/SuperClassIds.h"
 #include "host/TriObject.h"
+#include "link/LinkSettingsDialogs.h"
 #include "link/LinkTableRecord.h"
 #include "kvdb/KvGiMaterial.h"
 #include "link/MessageBoxes.h"
@@ -31,6 +33,7 @@
 #include "win/WinMessageBox.h"
 #include "win/WinWindow.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -269,7 +272,19 @@ bool DwgWorldDrawTrans::DoWorldDraw()
         ReportOverflow();
         return false;
     }
-    return g_sink->HasGeometry();
+    if (!g_sink->HasGeometry())
+        return false;
+    // A key that could not be compared completely let the entity through
+    // the partial reload on a guess; with its geometry at hand the filter
+    // decides again.
+    if (m_dwgAdapter->SpecialFlagSet(DwgObjAdapter::kIncompleteKeyData) && !m_dwgAdapter->IsAReference()) {
+        LinkSettingsDialogs* dialogs = GetLinkSettingsDialogs();
+        if (dialogs != nullptr && !dialogs->Filter(m_settings, m_dwgAdapter)) {
+            g_sink->ClearIngredients();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool DwgWorldDrawTrans::GenerateAndTransformGeom()
@@ -410,6 +425,11 @@ bool DwgWorldDrawTrans::CollectComponents(LinkComposite* composite, Point3& offs
     if (composite == nullptr || g_sink == nullptr)
         return false;
     const Tab<int> kinds = PropertyKinds();
+    // Components taken by an earlier piece of this entity: pieces whose ids
+    // come out equal (properties that add nothing to the id) match the
+    // earlier components one by one, in order, instead of all landing on
+    // the first.
+    std::vector<bool> taken(static_cast<std::size_t>(std::max(composite->NumComponents(), 0)), false);
     bool any = false;
     for (;;) {
         TriObject* mesh = nullptr;
@@ -428,6 +448,31 @@ bool DwgWorldDrawTrans::CollectComponents(LinkComposite* composite, Point3& offs
         if (m_mesh == nullptr && m_splineShape == nullptr && m_linearShape == nullptr)
             continue;
         TransformAllGeometry();
+
+        // The component's key is its id: a reload finds the component it
+        // made before and fills it in place, so its node, controller and
+        // what the user did to them stay.
+        const StringPacket id(uniqueId.data());
+        int match = -1;
+        for (int i = 0; i < static_cast<int>(taken.size()) && match < 0; ++i) {
+            if (taken[static_cast<std::size_t>(i)] || !composite->IsValidIndex(i) || composite->OperandWasAttached(i))
+                continue;
+            SortKey* stored = composite->GetComponentKey(i);
+            if (stored != nullptr && *stored == id && GetBaseLinkTarget(composite->GetComponentObject(i)) != nullptr)
+                match = i;
+        }
+        if (match >= 0) {
+            taken[static_cast<std::size_t>(match)] = true;
+            ILinkTarget* target = GetBaseLinkTarget(composite->GetComponentObject(match));
+            AppendAllGeometry(target, offset);
+            if (uniqueId.Length() > 0)
+                target->AppendUniqueId(uniqueId.ToCStr());
+            composite->GetComponentKey(match)->SetName(name);
+            composite->SetComponentUpdated(match);
+            any = true;
+            continue;
+        }
+
         auto* part = static_cast<PolymorphicGeom*>(static_cast<Animatable*>(GetShapePolymorphicGeomDesc()->Create()));
         if (part == nullptr) {
             DropGeometry();
@@ -437,7 +482,17 @@ bool DwgWorldDrawTrans::CollectComponents(LinkComposite* composite, Point3& offs
         if (uniqueId.Length() > 0)
             part->AppendUniqueId(uniqueId.ToCStr());
         LinkLeaf* leaf = LinkLeaf::CreateLinkLeaf(part);
-        if (leaf == nullptr || composite->AppendComponent(leaf, name, true, nullptr, nullptr) < 0) {
+        SortKey* key = leaf != nullptr ? SortKey::NewKey(nullptr, nullptr, false) : nullptr;
+        if (key != nullptr) {
+            key->SetValue(new (std::nothrow) StringPacket(uniqueId.data()));
+            key->SetName(name);
+        }
+        const int index = key != nullptr && key->GetValue() != nullptr
+                              ? composite->AppendComponent(leaf, name, true, key, nullptr)
+                              : -1;
+        if (index < 0) {
+            if (key != nullptr)
+                key->DeleteMe();
             if (leaf != nullptr)
                 leaf->DeleteThis();
             else
@@ -467,6 +522,8 @@ bool DwgWorldDrawTrans::CollectObject(Object* object, Point3& offset)
     if (ILinkTarget* target = GetLinkTarget(base))
         AppendAllGeometry(target, offset);
     StoreAdapterNodeData(base);
+    if (m_dwgAdapter->IsDynBlockDef())
+        SetDynBlockData(base, m_dwgAdapter->DynBlockSourceDefName());
 
     if (m_dwgSettings != nullptr && m_dwgSettings->getBool(DWG_NeverUnifyACISNormals) && m_object != nullptr &&
         base->ClassID() == LINK_LEAF_CLASS_ID) {
