@@ -90,5 +90,8 @@ private:
     std::string m_env8;
 };
 
+// Asks the client for the name of its shared memory; see the .cpp.
+HRESULT AskSharedMemoryName(ICarrowClient* client, std::string* name, bool* noMemory);
+
 // The class-object table's entry for documents.
 ComObjectMapEntry CarrowDocumentClassEntry();
