@@ -287,9 +287,10 @@ HRESULT CCarrowDocument::AttachFile(BSTR pathname, BSTR presetName, _DwgUnits, U
         int linkId = -1;
         int attached = 0;
         try {
-            // Format code 0: the table tells the format by the file name.
-            // Option word 9: no interactive dialogs, no settings dialog.
-            attached = table->DoNewAttach(file.c_str(), hasPreset ? preset.c_str() : nullptr, 0, 9u, linkId);
+            // Format code 0: the table tells the format by the file name. A
+            // client's attach shows neither dialogs nor the settings dialog.
+            attached = table->DoNewAttach(file.c_str(), hasPreset ? preset.c_str() : nullptr, 0,
+                                          kLinkNoUI | kLinkSkipSettingsDialog, linkId);
         } catch (...) {
             attached = 0;
         }
