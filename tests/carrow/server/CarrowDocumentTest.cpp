@@ -198,6 +198,24 @@ TEST_F(DocumentTest, ClientReferenceIsHeldOnceAndDroppedWithTheDocument)
     EXPECT_EQ(CCarrowDocument::Current(), nullptr);
 }
 
+TEST(DocumentCurrent, ClientHoldingTheLastReferenceMayGoWithItsDocument)
+{
+    ResetDrawingHostCheck();
+    ComObject<CCarrowDocument>* doc = nullptr;
+    ASSERT_EQ(ComObject<CCarrowDocument>::CreateInstance(&doc), S_OK);
+    FakeClient* client = MakeCom<FakeClient>();
+    client->env[u"SharedMemoryMapName"] = {S_FALSE, u""};
+    ASSERT_EQ(doc->SetClient(client), S_OK);
+    // Only the client keeps the document, only the document the client.
+    client->heldDocument = static_cast<ICarrowDocument*>(doc);
+    client->Release();
+
+    // Disconnecting the silent client ends both, and the choice falls back.
+    EXPECT_EQ(GetDrawingHost(), &UlvoHost::instance());
+    EXPECT_EQ(CCarrowDocument::Current(), nullptr);
+    ResetDrawingHostCheck();
+}
+
 TEST(DocumentCurrent, DestroyingTheNewerDocumentLeavesNoneCurrent)
 {
     ComObject<CCarrowDocument>* first = nullptr;

@@ -146,6 +146,15 @@ public:
     HRESULT contextAnswer = S_OK;
     ICarrowContext* context = nullptr;
 
+    // A reference the client holds on its document, dropped when the client
+    // itself goes, as clients that keep their document do.
+    IUnknown* heldDocument = nullptr;
+    void FinalRelease()
+    {
+        if (heldDocument != nullptr)
+            heldDocument->Release();
+    }
+
     HRESULT InternalQueryInterface(REFIID iid, void** out)
     {
         return ComQueryInterfaceTable(iid, out, {{&IID_ICarrowClient, this}});
