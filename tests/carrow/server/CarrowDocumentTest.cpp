@@ -695,3 +695,122 @@ TEST_F(DocumentLinks, DispatchCallsReachTheSameMethods)
 }
 
 } // namespace
+
+namespace {
+
+// Arguments in call order; DISPPARAMS wants them last first.
+struct Call {
+    explicit Call(std::vector<VARIANT> args) : values(std::move(args))
+    {
+        std::reverse(values.begin(), values.end());
+        params = {values.empty() ? nullptr : values.data(), nullptr, static_cast<UINT>(values.size()), 0};
+    }
+    ~Call()
+    {
+        for (VARIANT& v : values)
+            VariantClear(&v);
+    }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+    std::vector<VARIANT> values;
+    DISPPARAMS params;
+};
+
+VARIANT Bstr(const char* text)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocStringFromUtf8(text);
+    return v;
+}
+
+VARIANT Number(VARTYPE type, LONG value)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = type;
+    v.lVal = value;
+    return v;
+}
+
+VARIANT ByRef(VARTYPE type, void* target)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = static_cast<VARTYPE>(type | VT_BYREF);
+    v.byref = target;
+    return v;
+}
+
+TEST_F(DocumentLinks, DispatchAttachDetachAndReload)
+{
+    IDispatch* dispatch = static_cast<ICarrowDocument*>(doc);
+    UINT argError = 0;
+    VARIANT result;
+    VariantInit(&result);
+
+    ULONG link = 0;
+    {
+        Call attach({Bstr("plan.dwg"), Bstr("Walls"), Number(VT_I4, DWG_UNITS_METERS), Number(VT_UI4, 0),
+                     Number(VT_EMPTY, 0), ByRef(VT_UI4, &link)});
+        ASSERT_EQ(dispatch->Invoke(4, GUID_NULL, 0, DISPATCH_METHOD, &attach.params, &result, nullptr, &argError),
+                  S_OK);
+        attach.values[0].vt = VT_EMPTY; // the by-reference slot is the test's
+    }
+    EXPECT_EQ(link, 1u);
+    ASSERT_EQ(links->attaches.size(), 1u);
+    EXPECT_EQ(links->attaches[0].preset, "Walls");
+
+    {
+        Call reload({Number(VT_I4, 0), Number(VT_EMPTY, 0), Number(VT_UI4, 0x4)});
+        EXPECT_EQ(dispatch->Invoke(8, GUID_NULL, 0, DISPATCH_METHOD, &reload.params, &result, nullptr, &argError),
+                  S_OK);
+    }
+    EXPECT_EQ(links->reloads, (std::vector<std::pair<int, unsigned>>{{1, 0x4}}));
+
+    {
+        Call detach({Number(VT_UI4, 1)});
+        EXPECT_EQ(dispatch->Invoke(5, GUID_NULL, 0, DISPATCH_METHOD, &detach.params, &result, nullptr, &argError),
+                  S_OK);
+    }
+    EXPECT_EQ(links->detaches, std::vector<int>{1});
+
+    // A refused detach fails the call with the method's own result.
+    links->detachAnswer = false;
+    Call refused({Number(VT_UI4, 1)});
+    EXPECT_EQ(dispatch->Invoke(5, GUID_NULL, 0, DISPATCH_METHOD, &refused.params, &result, nullptr, &argError),
+              static_cast<HRESULT>(0x80000002u));
+}
+
+TEST_F(DocumentLinks, DispatchRefusesArgumentsOfTheWrongShape)
+{
+    IDispatch* dispatch = static_cast<ICarrowDocument*>(doc);
+    ULONG notByRef = 0;
+    struct Case {
+        const char* what;
+        DISPID member;
+        std::vector<VARIANT> args;
+        HRESULT answer;
+    };
+    Case cases[] = {
+        {"a client that is no client", 1, {Number(VT_I4, 3)}, DISP_E_TYPEMISMATCH},
+        {"an attach id by value", 4,
+         {Bstr("a.dwg"), Bstr(""), Number(VT_I4, 0), Number(VT_UI4, 0), Number(VT_EMPTY, 0),
+          Number(VT_UI4, static_cast<LONG>(notByRef))},
+         DISP_E_TYPEMISMATCH},
+        {"a link list that is no array", 8, {Number(VT_I4, 1), Bstr("1"), Number(VT_UI4, 0)}, DISP_E_TYPEMISMATCH},
+        {"too few arguments", 8, {Number(VT_I4, 1)}, DISP_E_BADPARAMCOUNT},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Call call(std::move(c.args));
+        UINT argError = 0;
+        EXPECT_EQ(dispatch->Invoke(c.member, GUID_NULL, 0, DISPATCH_METHOD, &call.params, nullptr, nullptr, &argError),
+                  c.answer);
+    }
+    EXPECT_TRUE(links->attaches.empty());
+    EXPECT_TRUE(links->reloads.empty());
+}
+
+} // namespace
