@@ -48,9 +48,6 @@ private:
 
 } // namespace
 
-// The client's own answer for the shared memory's name: S_OK, S_FALSE or a
-// failure; name (when given) receives the value on S_OK. noMemory tells a
-// name that could not even be made from the client's answer.
 HRESULT AskSharedMemoryName(ICarrowClient* client, std::string* name, bool* noMemory)
 {
     if (noMemory != nullptr)
