@@ -35,6 +35,9 @@ public:
     virtual ICarrowManagerUI* GetManagerUI() { return nullptr; }
     virtual bool AttachWithPreset(const char*, const char*, int) { return false; }
     virtual bool Attach(const char*, int, int, int) { return false; }
+    // A new link for the file: 1 with its id in linkId, otherwise the
+    // failing step's answer and linkId untouched or -1.
+    virtual int DoNewAttach(const char*, const char*, int, unsigned, int&) { return 0; }
     virtual int NumLinks() { return 0; }
     virtual bool GetNthLink(int, int&) { return false; }
     virtual bool Reload(int, unsigned) { return false; }

@@ -83,7 +83,8 @@ public:
 
     // 1 success, otherwise the failing step's answer (0, or 2 when the
     // settings dialog was cancelled). linkId receives the new id, or -1.
-    int DoNewAttach(const char* file, const char* section, int formatCode, ImportLinkFlags word, int& linkId);
+    int DoNewAttach(const char* file, const char* section, int formatCode, ImportLinkFlags word,
+                    int& linkId) override;
     // The new record's link id, or -1 (nothing is left behind).
     int CreateRecord(const char* file, int& formatCode, int openFlags);
     // Whether the target, or anything it references, is of a class the host

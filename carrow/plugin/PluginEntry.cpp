@@ -18,6 +18,7 @@
 #include "plugin/CarrowMgr.h"
 #include "plugin/ClassList.h"
 #include "plugin/PluginResources.h"
+#include "server/CarrowDocument.h"
 #include "translate/DwgMaterialMap.h"
 #include "translate/DwgWorldDrawTrans.h"
 #include "win/WinLibrary.h"
@@ -41,7 +42,7 @@ bool g_mgrRegistered = false;
 LinkTable* g_linkTable = nullptr;
 std::string g_description;
 
-std::vector<ComObjectMapEntry> g_classObjects;
+std::vector<ComObjectMapEntry> g_classObjects = {CarrowDocumentClassEntry()};
 
 void AppendMaterial(std::uint64_t value)
 {

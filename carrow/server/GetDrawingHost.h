@@ -1,10 +1,12 @@
 #pragma once
-// The single place where the system chooses its drawing back end. While no
-// outside client serves drawings, every call answers the in-process host.
-// The check flag marks that the connected client was asked, once per
-// period, whether it still answers; ResetDrawingHostCheck starts the next
+// The single place where the system chooses its drawing back end: the
+// current document's host face while an outside client is connected to it,
+// otherwise the in-process host. The check flag marks that the connected
+// client was asked, once per period, whether it still answers (a client
+// that does not is disconnected); ResetDrawingHostCheck starts the next
 // period (the drawing-file record calls it after each attach or reload).
-// Plain process-wide state, not locked.
+// The choice itself is made on every call. Plain process-wide state, not
+// locked.
 
 class DrawingHost;
 
