@@ -88,7 +88,7 @@ public:
     {
         const HRESULT hr = this->log.Call("WorldDraw");
         drawnContext = context;
-        if (FAILED(hr) || draw == nullptr)
+        if (hr != S_OK || draw == nullptr)
             return hr;
         return draw(context, transfer);
     }
