@@ -1,6 +1,7 @@
 #include "server/CarrowDocument.h"
 
 #include "com/ClassFactory.h"
+#include "com/ComPtr.h"
 #include "drawing/DrawingHost.h"
 #include "host/CStr.h"
 #include "host/Interface.h"
@@ -48,9 +49,6 @@ private:
 
 } // namespace
 
-// The client's own answer for the shared memory's name: S_OK, S_FALSE or a
-// failure; name (when given) receives the value on S_OK. noMemory tells a
-// name that could not even be made from the client's answer.
 HRESULT AskSharedMemoryName(ICarrowClient* client, std::string* name, bool* noMemory)
 {
     if (noMemory != nullptr)
@@ -288,9 +286,10 @@ HRESULT CCarrowDocument::AttachFile(BSTR pathname, BSTR presetName, _DwgUnits, U
         int linkId = -1;
         int attached = 0;
         try {
-            // Format code 0: the table tells the format by the file name.
-            // Option word 9: no interactive dialogs, no settings dialog.
-            attached = table->DoNewAttach(file.c_str(), hasPreset ? preset.c_str() : nullptr, 0, 9u, linkId);
+            // Format code 0: the table tells the format by the file name. A
+            // client's attach shows neither dialogs nor the settings dialog.
+            attached = table->DoNewAttach(file.c_str(), hasPreset ? preset.c_str() : nullptr, 0,
+                                          kLinkNoUI | kLinkSkipSettingsDialog, linkId);
         } catch (...) {
             attached = 0;
         }
@@ -409,25 +408,18 @@ int CCarrowDocument::readDwgFile(DrawingDatabase*& db, const char* fileName, int
         if (name.get() == nullptr)
             return static_cast<int>(kReadPresetStatus);
         UINT status = kReadPresetStatus;
-        ICarrowDatabase* clientDb = nullptr;
+        ComPtr<ICarrowDatabase> clientDb;
         const HRESULT hr = m_client->ReadDwgFile(name.get(), static_cast<UINT>(shareMode), allowCPConversion ? 1u : 0u,
-                                                 isDxf ? 1u : 0u, &clientDb, &status);
-        if (FAILED(hr) || clientDb == nullptr) {
-            if (clientDb != nullptr)
-                clientDb->Release();
+                                                 isDxf ? 1u : 0u, clientDb.ReleaseAndGetAddressOf(), &status);
+        if (FAILED(hr) || !clientDb) {
             // A failure the client reports as status 0 is still a failure.
             return status != 0 ? static_cast<int>(status) : static_cast<int>(kReadPresetStatus);
         }
-        ICarrowDatabase2* extended = nullptr;
-        if (FAILED(clientDb->QueryInterface(IID_ICarrowDatabase2, reinterpret_cast<void**>(&extended))) ||
-            extended == nullptr) {
-            clientDb->Release();
+        ComPtr<ICarrowDatabase2> extended;
+        if (FAILED(clientDb.As(IID_ICarrowDatabase2, extended)) || !extended)
             return kDrawingStatusNoWrapper;
-        }
         RemoteBackEnd* backEnd = GetRemoteBackEnd();
-        DrawingDatabase* wrapper = backEnd != nullptr ? backEnd->NewDatabase(extended) : nullptr;
-        extended->Release();
-        clientDb->Release();
+        DrawingDatabase* wrapper = backEnd != nullptr ? backEnd->NewDatabase(extended.Get()) : nullptr;
         if (wrapper == nullptr)
             return kDrawingStatusNoWrapper;
         db = wrapper;
@@ -458,53 +450,49 @@ int CCarrowDocument::getLayerTableRecord(DrawingLayerTableRecord*& record, const
     record = nullptr;
     if (m_client == nullptr)
         return static_cast<int>(kLayerPresetStatus);
-    UINT status = kLayerPresetStatus;
-    ICarrowLayerTableRecord* clientRecord = nullptr;
-    const HRESULT hr = m_client->GetLayerTableRecord(static_cast<ULONG_PTR>(id), &clientRecord, &status);
-    if (FAILED(hr) || clientRecord == nullptr) {
-        if (clientRecord != nullptr)
-            clientRecord->Release();
-        // No record is never reported as an opened one.
-        return status != 0 ? static_cast<int>(status) : static_cast<int>(kLayerPresetStatus);
-    }
-    RemoteBackEnd* backEnd = GetRemoteBackEnd();
-    DrawingLayerTableRecord* wrapper = nullptr;
     try {
-        wrapper = backEnd != nullptr ? backEnd->NewLayerTableRecord(clientRecord) : nullptr;
+        UINT status = kLayerPresetStatus;
+        ComPtr<ICarrowLayerTableRecord> clientRecord;
+        const HRESULT hr =
+            m_client->GetLayerTableRecord(static_cast<ULONG_PTR>(id), clientRecord.ReleaseAndGetAddressOf(), &status);
+        if (FAILED(hr) || !clientRecord) {
+            // No record is never reported as an opened one.
+            return status != 0 ? static_cast<int>(status) : static_cast<int>(kLayerPresetStatus);
+        }
+        RemoteBackEnd* backEnd = GetRemoteBackEnd();
+        DrawingLayerTableRecord* wrapper =
+            backEnd != nullptr ? backEnd->NewLayerTableRecord(clientRecord.Get()) : nullptr;
+        if (wrapper == nullptr)
+            return kDrawingStatusNoWrapper;
+        record = wrapper;
+        return kDrawingStatusOk;
     } catch (...) {
-        wrapper = nullptr;
-    }
-    clientRecord->Release();
-    if (wrapper == nullptr)
+        record = nullptr;
         return kDrawingStatusNoWrapper;
-    record = wrapper;
-    return kDrawingStatusOk;
+    }
 }
 
 DrawingContext* CCarrowDocument::newContext()
 {
     if (m_client == nullptr)
         return nullptr;
-    ICarrowContext* clientContext = nullptr;
-    if (FAILED(m_client->NewDwgContext(&clientContext)) || clientContext == nullptr) {
-        if (clientContext != nullptr)
-            clientContext->Release();
+    try {
+        ComPtr<ICarrowContext> clientContext;
+        if (FAILED(m_client->NewDwgContext(clientContext.ReleaseAndGetAddressOf())) || !clientContext)
+            return nullptr;
+        RemoteBackEnd* backEnd = GetRemoteBackEnd();
+        if (backEnd == nullptr)
+            return nullptr;
+        ComPtr<ICarrowLocalContext> local = ComPtr<ICarrowLocalContext>::Adopt(backEnd->NewLocalContext());
+        if (!local)
+            return nullptr;
+        // The client reports its drawing state through the local context;
+        // its answer changes nothing here.
+        clientContext->SetLocalContext(local.Get());
+        return backEnd->NewContext(clientContext.Get(), local.Get());
+    } catch (...) {
         return nullptr;
     }
-    RemoteBackEnd* backEnd = GetRemoteBackEnd();
-    DrawingContext* context = nullptr;
-    try {
-        ICarrowLocalContext* local = backEnd != nullptr ? backEnd->NewLocalContext() : nullptr;
-        if (local != nullptr) {
-            clientContext->SetLocalContext(local);
-            context = backEnd->NewContext(clientContext, local);
-            local->Release();
-        }
-    } catch (...) {
-        context = nullptr;
-    }
-    clientContext->Release();
-    return context;
 }
 
 bool CCarrowDocument::getEnv(const char* name, const char*& value)

@@ -90,7 +90,10 @@ private:
     std::string m_env8;
 };
 
-// Asks the client for the name of its shared memory; see the .cpp.
+// Asks the client (GetEnv) for the name of its shared memory and answers the
+// client's own result: S_OK, S_FALSE or a failure. name, when given,
+// receives the value on S_OK; noMemory, when given, tells that the question
+// could not even be put (it then answers E_OUTOFMEMORY).
 HRESULT AskSharedMemoryName(ICarrowClient* client, std::string* name, bool* noMemory);
 
 // The class-object table's entry for documents.

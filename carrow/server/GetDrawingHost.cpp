@@ -20,9 +20,11 @@ void CheckClient()
     unknown->AddRef();
     ICarrowClient* client = document->Client();
     client->AddRef();
-    const HRESULT hr = AskSharedMemoryName(client, nullptr, nullptr);
+    bool noMemory = false;
+    const HRESULT hr = AskSharedMemoryName(client, nullptr, &noMemory);
     client->Release();
-    if (hr != S_OK)
+    // Our own shortage of memory says nothing about the client.
+    if (hr != S_OK && !noMemory)
         document->SetClient(nullptr);
     unknown->Release();
 }
