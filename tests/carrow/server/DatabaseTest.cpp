@@ -4,6 +4,7 @@
 #include "drawing/DrawingCallbacks.h"
 #include "drawing/DrawingDrawable.h"
 #include "kvdb/KvGeMatrix3d.h"
+#include "server/CarrowDocument.h"
 #include "server/IPCBackEnd.h"
 #include "server/IPCContext.h"
 #include "server/IPCLocalContext.h"
@@ -14,6 +15,8 @@
 #include <memory>
 
 namespace {
+
+using namespace remote_fakes;
 
 _CarrowVariable Point(double x, double y, double z)
 {
@@ -259,6 +262,20 @@ TEST(RemoteContext, ForeignLocalContextIsRefused)
     EXPECT_EQ(IPCBackEnd().NewContext(&client, &foreign), nullptr);
     EXPECT_EQ(client.refs, 1);
     EXPECT_EQ(foreign.refs, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RemoteBackEndStartUp, DocumentClassHookInstallsAndRemovesIt)
+{
+    const ComObjectMapEntry entry = CarrowDocumentClassEntry();
+    ASSERT_NE(entry.objectMain, nullptr);
+    entry.objectMain(true);
+    EXPECT_EQ(GetRemoteBackEnd(), &IPCBackEnd());
+    entry.objectMain(false);
+    EXPECT_EQ(GetRemoteBackEnd(), nullptr);
 }
 
 } // namespace

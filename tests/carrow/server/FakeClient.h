@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// Named apart from the document tests' own fakes in the same executable.
+namespace remote_fakes {
+
 struct FakeLog {
     std::vector<std::string> calls;
     std::map<std::string, HRESULT> results;
@@ -505,3 +508,5 @@ public:
         return envResult;
     }
 };
+
+} // namespace remote_fakes

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace remote_fakes;
+
 using Calls = std::vector<std::string>;
 
 // A stand-in for the client's side of the shared memory: 8-aligned storage

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// Named apart from the document tests' own fakes in the same executable.
+namespace remote_fakes {
+
 class RecordingSink : public DrawingTransfer {
 public:
     std::vector<std::string> calls;
@@ -149,3 +152,5 @@ public:
         return true;
     }
 };
+
+} // namespace remote_fakes

@@ -21,6 +21,8 @@
 
 namespace {
 
+using namespace remote_fakes;
+
 using Calls = std::vector<std::string>;
 
 ComPtr<ICarrowTransfer> NewTransfer(DrawingTransfer* sink, CCarrowDocument* document)

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace remote_fakes;
+
 // Each test names interfaces of its own that the program does not know, so
 // the registry's memory of earlier lists does not leak between tests.
 GUID UnknownId(std::uint32_t tag)
