@@ -96,9 +96,12 @@ public:
         return draw(context, transfer);
     }
     HRESULT AssertReadEnabled() override { return this->log.Call("AssertReadEnabled"); }
+    ICarrowResBuffer* xdata = nullptr;
     HRESULT GetXData(BSTR, ICarrowResBuffer** out) override
     {
-        *out = nullptr;
+        if (xdata)
+            xdata->AddRef();
+        *out = xdata;
         return this->log.Call("GetXData");
     }
     HRESULT GetExtensionDictionary(ULONG_PTR* id) override
@@ -333,6 +336,71 @@ public:
     {
         *out = nullptr;
         return log.Call("GetExtensionXRecord");
+    }
+};
+
+class FakeBlockRecord final : public FakeObjectBase<ICarrowBlockTableRecord> {
+public:
+    FakeBlockRecord()
+    {
+        answers = {IID_ICarrowDrawable, IID_ICarrowObject, IID_ICarrowSymbolTableRecord, IID_ICarrowBlockTableRecord};
+    }
+    const char16_t* path = u"C:\\xrefs\\site.dwg";
+    HRESULT IsDependent() override { return log.Call("IsDependent"); }
+    HRESULT GetName(BSTR* name, UINT*) override
+    {
+        *name = NewBstr(u"SITE");
+        return log.Call("GetName");
+    }
+    HRESULT IsLayout() override { return log.Call("IsLayout"); }
+    HRESULT IsFromExternalReference() override { return log.Call("IsFromExternalReference"); }
+    HRESULT IsFromOverlayReference() override { return log.Call("IsFromOverlayReference"); }
+    HRESULT GetXrefStatus(int*) override { return log.Call("GetXrefStatus"); }
+    HRESULT GetPathName(BSTR* out, UINT* es) override
+    {
+        const HRESULT hr = log.Call("GetPathName");
+        *out = SUCCEEDED(hr) ? NewBstr(path) : nullptr;
+        if (FAILED(hr))
+            *es = 33;
+        return hr;
+    }
+};
+
+// A cursor over two values: a string (1000) and a point (1010).
+class FakeResBuffer final : public FakeUnknown<ICarrowResBuffer> {
+public:
+    FakeResBuffer() { answers = {IID_ICarrowResBuffer}; }
+    int at = -1;
+    HRESULT start(SHORT* type) override
+    {
+        at = 0;
+        *type = 1000;
+        return log.Call("start");
+    }
+    HRESULT Next(SHORT* type) override
+    {
+        ++at;
+        *type = at == 1 ? 1010 : -1;
+        return log.Call("Next");
+    }
+    HRESULT IsDone() override { return at >= 2 ? S_OK : S_FALSE; }
+    HRESULT GetPoint(double p[3]) override
+    {
+        p[0] = 1.0;
+        p[1] = 2.0;
+        p[2] = 3.0;
+        return log.Call("GetPoint");
+    }
+    HRESULT GetString(BSTR* s) override
+    {
+        const HRESULT hr = log.Call("GetString");
+        *s = SUCCEEDED(hr) ? NewBstr(u"CARROW") : nullptr;
+        return hr;
+    }
+    HRESULT GetReal(double* r) override
+    {
+        *r = 4.5;
+        return log.Call("GetReal");
     }
 };
 

@@ -287,3 +287,63 @@ TEST(RemoteObject, CloseReleasesTheClient)
 }
 
 } // namespace
+
+namespace {
+
+using namespace remote_fakes;
+
+TEST(RemoteRecords, BlockRecordPathIsCachedOnceNonEmpty)
+{
+    FakeBlockRecord block;
+    block.log.results["GetPathName"] = E_FAIL;
+    auto wrapper = std::unique_ptr<DrawingDrawable>(
+        CCarrowDocument::CreateWrapper(&block, 1, &IID_ICarrowBlockTableRecord));
+    DrawingBlockTableRecord* r = wrapper->asBlockTableRecord();
+    ASSERT_NE(r, nullptr);
+    const char16_t* path = u"left alone";
+    EXPECT_EQ(r->pathName(path), 33);
+    EXPECT_EQ(std::u16string(path), u"left alone");
+    block.log.results["GetPathName"] = S_OK;
+    EXPECT_EQ(r->pathName(path), 0);
+    EXPECT_EQ(std::u16string(path), u"C:\\xrefs\\site.dwg");
+    EXPECT_EQ(r->pathName(path), 0);
+    EXPECT_EQ(block.log.Count("GetPathName"), 2);
+    // The client leaves the status alone: the preset stands.
+    EXPECT_EQ(r->xrefStatus(), 2);
+    EXPECT_TRUE(r->isLayout());
+    EXPECT_FALSE(r->isDynamicBlock());
+    const char16_t* name = nullptr;
+    EXPECT_EQ(r->getEffectiveName(name), 1);
+    EXPECT_EQ(std::u16string(name), u"SITE");
+}
+
+TEST(RemoteObject, ExtendedDataCursorStandsOnItsFirstValue)
+{
+    FakeEntity entity;
+    FakeResBuffer cursor;
+    auto wrapper = std::unique_ptr<DrawingDrawable>(CCarrowDocument::CreateWrapper(&entity, 1, &IID_ICarrowEntity));
+    // Success without a cursor is no extended data.
+    EXPECT_EQ(wrapper->asObject()->xData(nullptr), nullptr);
+    entity.xdata = &cursor;
+    std::unique_ptr<DrawingResBuffer> data(wrapper->asObject()->xData(u"CARROW"));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(cursor.refs, 2);
+    EXPECT_EQ(data->type(), 1000);
+    EXPECT_FALSE(data->isDone());
+    EXPECT_EQ(std::u16string(data->getString()), u"CARROW");
+    data->next();
+    EXPECT_EQ(data->type(), 1010);
+    EXPECT_EQ(data->getPoint()[2], 3.0);
+    cursor.log.results["GetPoint"] = E_FAIL;
+    cursor.log.results["GetString"] = E_FAIL;
+    EXPECT_EQ(data->getPoint()[0], 0.0);
+    EXPECT_EQ(std::u16string(data->getString()), u"");
+    EXPECT_EQ(data->getLong(), 0);
+    data->next();
+    EXPECT_TRUE(data->isDone());
+    data.reset();
+    EXPECT_EQ(cursor.refs, 1);
+    entity.xdata = nullptr;
+}
+
+} // namespace
