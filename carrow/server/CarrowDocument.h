@@ -65,7 +65,7 @@ public:
     // never answers a database that is being deleted.
     void ForgetWorkingDatabase(DrawingDatabase* db);
 
-    // The most specific wrapper for an object the client handed over with
+    // The narrowest wrapper for an object the client handed over with
     // the interface ids it answers (most derived first); null when none
     // fits. Built with the remote wrappers.
     static DrawingDrawable* CreateWrapper(IUnknown* object, int count, const GUID* ids);
