@@ -5,6 +5,7 @@
 #include "drawing/DrawingContext.h"
 #include "drawing/DrawingDrawable.h"
 #include "RecordingSink.h"
+#include "plugin/PluginEntry.h"
 #include "server/CarrowDocument.h"
 #include "server/IPCBackEnd.h"
 #include "server/MappedShells.h"
@@ -110,6 +111,17 @@ TEST(Transfer, NestedDrawablesNeedAKnownId)
     EXPECT_EQ(sink.calls, Calls{"draw 4"});
     // The wrapper lives for the sink's call only.
     EXPECT_EQ(entity.refs, 1);
+}
+
+TEST(Transfer, HoldsTheModuleWhileItLives)
+{
+    RecordingSink sink;
+    const LONG before = CarrowComModule().GetLockCount();
+    {
+        auto transfer = NewTransfer(&sink, nullptr);
+        EXPECT_EQ(CarrowComModule().GetLockCount(), before + 1);
+    }
+    EXPECT_EQ(CarrowComModule().GetLockCount(), before);
 }
 
 TEST(Transfer, MappedShellsNeedTheDocumentsMemory)
