@@ -9,6 +9,7 @@
 #include "link/IOrloLinkTable.h"
 #include "link/LinkTableRecord.h"
 #include "plugin/PluginEntry.h"
+#include "server/IPCBackEnd.h"
 #include "server/RemoteBackEnd.h"
 #include "win/WinError.h"
 #include "win/WinMapping.h"
@@ -716,5 +717,6 @@ ComObjectMapEntry CarrowDocumentClassEntry()
     entry.clsid = &CLSID_CarrowDocument;
     entry.createClassObject = &ComClassFactory::Create;
     entry.createInstance = &ComCreator<CCarrowDocument>::CreateInstance;
+    entry.objectMain = &IPCBackEndObjectMain;
     return entry;
 }
