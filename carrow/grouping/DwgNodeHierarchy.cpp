@@ -8,9 +8,9 @@
 
 #include "grouping/DwgFilterSupport.h"
 #include "grouping/DwgLayerTable.h"
-#include "grouping/QeMaterialTableImpl.h"
 #include "grouping/DwgPackets.h"
 #include "grouping/GenericPackets.h"
+#include "grouping/QeMaterialTableImpl.h"
 #include "grouping/SortKey.h"
 #include "host/Control.h"
 #include "host/DynamicBlocks.h"
@@ -214,7 +214,8 @@ void DwgBlockInsAsNodeHierarchyFilter::BuildNodeHierarchy(Object* compositeObjec
             m_colours.pop_back();
         // Objects of registered translators keep their placement in data
         // of their own; only the translator that made them can read it.
-        if (LinkObjTranslator* translator = RecreateRecordedTranslator(object != nullptr ? object->FindBaseObject() : nullptr)) {
+        Object* base = object != nullptr ? object->FindBaseObject() : nullptr;
+        if (LinkObjTranslator* translator = RecreateRecordedTranslator(base)) {
             translator->SetupNode(object, child);
             translator->DeleteMe();
         }

@@ -365,7 +365,8 @@ class NodeDataHierarchy : public ::testing::Test {
 protected:
     NodeDataHierarchy() : linked(20)
     {
-        filter = dynamic_cast<DwgBlockInsAsNodeHierarchyFilter*>(linked.Filter(DwgBlockInsAsNodeHierarchyFilter::CLASSID));
+        filter = dynamic_cast<DwgBlockInsAsNodeHierarchyFilter*>(
+            linked.Filter(DwgBlockInsAsNodeHierarchyFilter::CLASSID));
         layerFilter = new DwgLayerFilter();
         linked.tree.Root()->AddChild(layerFilter);
         reference.entity.layerName = u"Walls";
