@@ -225,7 +225,7 @@ public:
 
 // The node data a translator leaves on an object, under the world-draw
 // translator's class or the generic one.
-struct NodeDataSpec {
+struct NodeDataFields {
     int colorKind = 1;
     DWORD rgb = 0xFFFFFF;
     const char* layer = "";
@@ -233,16 +233,16 @@ struct NodeDataSpec {
     std::vector<std::uint64_t> handles;
 };
 
-inline void PutNodeData(Object* object, const NodeDataSpec& spec, bool worldDraw = true)
+inline void PutNodeData(Object* object, const NodeDataFields& fields, bool worldDraw = true)
 {
-    DwgObjTranslator::NodeData* data = DwgObjTranslator::NewNodeData(static_cast<int>(spec.handles.size()));
-    data->colorKind = spec.colorKind;
-    data->rgb = spec.rgb;
-    DwgObjTranslator::CopyName(data->layerName, sizeof(data->layerName), WStr(CStr(spec.layer)));
-    DwgObjTranslator::CopyName(data->prefix, sizeof(data->prefix), WStr(CStr(spec.prefix)));
-    for (std::size_t i = 0; i < spec.handles.size(); ++i)
-        data->Handles()[i] = spec.handles[i];
-    data->firstHandle = spec.handles.empty() ? 0 : spec.handles.front();
+    DwgObjTranslator::NodeData* data = DwgObjTranslator::NewNodeData(static_cast<int>(fields.handles.size()));
+    data->colorKind = fields.colorKind;
+    data->rgb = fields.rgb;
+    DwgObjTranslator::CopyName(data->layerName, sizeof(data->layerName), WStr(CStr(fields.layer)));
+    DwgObjTranslator::CopyName(data->prefix, sizeof(data->prefix), WStr(CStr(fields.prefix)));
+    for (std::size_t i = 0; i < fields.handles.size(); ++i)
+        data->Handles()[i] = fields.handles[i];
+    data->firstHandle = fields.handles.empty() ? 0 : fields.handles.front();
     if (worldDraw)
         DwgWorldDrawTrans::AddWDNodeDataChunk(object, data);
     else

@@ -170,13 +170,13 @@ TEST(NodeDataFilters, NodesTakeTheMaterialsOfTheirObjectsNodeData)
         DwgPropertyFilter* filter = linked.Filter(DwgHandleFilter::CLASSID);
         ASSERT_NE(filter, nullptr);
         Object* object = MakeMesh(1);
-        NodeDataSpec spec;
-        spec.prefix = "Site|";
-        spec.handles = c.handles;
+        NodeDataFields fields;
+        fields.prefix = "Site|";
+        fields.handles = c.handles;
         if (c.where == kWorldDraw || c.where == kBoth)
-            PutNodeData(object, spec, true);
+            PutNodeData(object, fields, true);
         if (c.where == kGeneric || c.where == kBoth) {
-            NodeDataSpec other = spec;
+            NodeDataFields other = fields;
             other.handles = c.where == kBoth ? std::vector<std::uint64_t>{0x99} : c.handles;
             PutNodeData(object, other, false);
         }
@@ -201,11 +201,11 @@ TEST(NodeDataFilters, ObjectsCombinedByLayerTakeTheirColourFromTheLayer)
     public:
         bool CollectObject(Object* object, Point3&) override
         {
-            NodeDataSpec spec;
-            spec.colorKind = 1;
-            spec.layer = "Walls";
+            NodeDataFields fields;
+            fields.colorKind = 1;
+            fields.layer = "Walls";
             DwgWorldDrawTrans::RemoveWDNodeDataChunk(object->FindBaseObject());
-            PutNodeData(object->FindBaseObject(), spec);
+            PutNodeData(object->FindBaseObject(), fields);
             return true;
         }
     };
@@ -378,12 +378,12 @@ protected:
         reference.referenceName = u"Door";
     }
     // A component on layer "Keyed" by its key, with the node data given.
-    Object* Component(LinkComposite* block, const NodeDataSpec* spec, const char16_t* name = u"part",
+    Object* Component(LinkComposite* block, const NodeDataFields* fields, const char16_t* name = u"part",
                       bool leaf = false)
     {
         Object* object = leaf ? static_cast<Object*>(LinkLeaf::CreateLinkLeaf(MakeMesh(1))) : MakeMesh(1);
-        if (spec != nullptr)
-            PutNodeData(object, *spec);
+        if (fields != nullptr)
+            PutNodeData(object, *fields);
         block->AppendComponent(object, WStr(name), true, Key(layerFilter, new StringPacket(u"Keyed")), nullptr);
         return object;
     }
@@ -420,11 +420,11 @@ TEST_F(NodeDataHierarchy, ChildrenTakeLayerAndColourFromTheNodeDataBeforeTheKey)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LinkComposite* block = LinkComposite::CreateLinkComposite();
-        NodeDataSpec spec;
-        spec.colorKind = c.colorKind;
-        spec.rgb = 0x123456;
-        spec.layer = c.layer;
-        Component(block, &spec);
+        NodeDataFields fields;
+        fields.colorKind = c.colorKind;
+        fields.rgb = 0x123456;
+        fields.layer = c.layer;
+        Component(block, &fields);
         INode* node = Make(block);
         ASSERT_NE(node, nullptr);
         ASSERT_EQ(node->NumberOfChildren(), 1);
@@ -458,10 +458,10 @@ TEST_F(NodeDataHierarchy, ChildrenTakeTheMaterialsOfTheirNodeData)
         linked.materials->calls.clear();
         linked.settings.setBool(DWG_AssignMaterials, c.assign);
         LinkComposite* block = LinkComposite::CreateLinkComposite();
-        NodeDataSpec spec;
-        spec.prefix = "Site|";
-        spec.handles = c.handles;
-        Component(block, &spec);
+        NodeDataFields fields;
+        fields.prefix = "Site|";
+        fields.handles = c.handles;
+        Component(block, &fields);
         INode* node = Make(block);
         ASSERT_NE(node, nullptr);
         ASSERT_EQ(node->NumberOfChildren(), 1);
