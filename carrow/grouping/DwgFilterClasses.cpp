@@ -5,6 +5,7 @@
 
 #include "drawing/DrawingDrawable.h"
 #include "grouping/DwgFilterList.h"
+#include "grouping/DwgFilterSupport.h"
 #include "grouping/DwgPackets.h"
 #include "grouping/GenericPackets.h"
 #include "grouping/QeMaterialTableImpl.h"
@@ -144,6 +145,35 @@ DataPacket* DwgEnhancedLayerFilter::GetPacket(DbObjAdapter* adapter)
 bool DwgEnhancedLayerFilter::AppliesTo(DbObjAdapter* adapter)
 {
     return IsEntity(adapter);
+}
+
+namespace {
+
+// Entities of many colours share one object here, so the object's own node
+// data cannot keep the colour of whichever entity came first.
+void MarkColourByLayer(Object* object)
+{
+    if (DwgObjTranslator::NodeData* data = FilterNodeData(object))
+        data->colorKind = 2;
+}
+
+}  // namespace
+
+Object* DwgEnhancedLayerFilter::MakeLeaf(DbObjAdapter* adapter, Matrix3& tm)
+{
+    Object* object = DwgPropertyFilter::MakeLeaf(adapter, tm);
+    if (object != nullptr)
+        MarkColourByLayer(object);
+    return object;
+}
+
+bool DwgEnhancedLayerFilter::AppendLeaf(DbObjAdapter* adapter, Object* object, Matrix3& tm)
+{
+    if (!DwgPropertyFilter::AppendLeaf(adapter, object, tm))
+        return false;
+    if (object != nullptr)
+        MarkColourByLayer(object);
+    return true;
 }
 
 DataPacket* DwgLayerMaterialFilter::GetPacket(DbObjAdapter* adapter)
@@ -579,6 +609,40 @@ bool DwgPluginTranslatorForwardingFilter::AcceptsPromotion(DbObjAdapter* adapter
 {
     LinkObjTranslator* plugin = adapter != nullptr ? adapter->GetPluginTranslator() : nullptr;
     return plugin != nullptr && plugin->CanTranslate(adapter);
+}
+
+INode* DwgPluginTranslatorForwardingFilter::CreateNode(Object* object, DbObjAdapter* adapter, bool& useWireColour,
+                                                       const char* name)
+{
+    if (LinkObjTranslator* translator = RecreateRecordedTranslator(object)) {
+        if (translator->CreatesNode()) {
+            INode* node = translator->CreateNode(object, adapter, useWireColour, name);
+            translator->DeleteMe();
+            return node;
+        }
+        translator->DeleteMe();
+    }
+    return DwgPropertyFilter::CreateNode(object, adapter, useWireColour, name);
+}
+
+bool DwgPluginTranslatorForwardingFilter::UpdateNode(Object* object, INode* node, DbObjAdapter* adapter)
+{
+    LinkObjTranslator* translator = RecreateRecordedTranslator(object);
+    if (translator == nullptr)
+        return false;
+    const bool updated = translator->UpdateNode(object, node, adapter);
+    translator->DeleteMe();
+    return updated;
+}
+
+bool DwgPluginTranslatorForwardingFilter::NodeUpdateRequired(Object* object)
+{
+    LinkObjTranslator* translator = RecreateRecordedTranslator(object);
+    if (translator == nullptr)
+        return false;
+    const bool required = translator->NodeUpdateRequired(object);
+    translator->DeleteMe();
+    return required;
 }
 
 // Class descriptors

@@ -83,6 +83,9 @@ public:
 protected:
     // Copies the base's state and restarts the lookups of the clone.
     ReferenceTarget* CloneInto(DwgPropertyFilter* copy, RemapDir& remap);
+    // The materials of the object's node data on the node, through the
+    // link's material table; false when there is nothing to assign.
+    bool AssignNodeMaterials(Object* object, INode* node);
     // Steps shared by node creation and update.
     void AssignNodeData(Object* object, INode* node, DbObjAdapter* adapter, bool isNew, bool* useWireColour);
 
@@ -115,6 +118,10 @@ class DwgEnhancedLayerFilter : public DwgPropertyFilter {
     bool AppliesTo(DbObjAdapter* adapter) override;
     int PropertyKind() override { return 2; }
     int GetWireColorMode(DWORD&) override { return 1; }
+    // Objects combined by layer take their colour from the layer: the node
+    // data of what was made or appended to says so.
+    Object* MakeLeaf(DbObjAdapter* adapter, Matrix3& tm) override;
+    bool AppendLeaf(DbObjAdapter* adapter, Object* object, Matrix3& tm) override;
 
 protected:
     // The enhanced-layer flag word of the adapter's key.
@@ -238,6 +245,8 @@ private:
     QeMaterialTableImpl* m_materials = nullptr;
 };
 
+// Nodes of the objects a registered translator made are that translator's
+// business: it is made again from the class its objects record and asked.
 class DwgPluginTranslatorForwardingFilter : public DwgPropertyFilter {
     CARROW_DWG_FILTER_CLASS(DwgPluginTranslatorForwardingFilter, kDwgPluginTranslatorForwardingFilterClassID,
                             "PluginTranslatorForwarding")
@@ -247,6 +256,9 @@ class DwgPluginTranslatorForwardingFilter : public DwgPropertyFilter {
     bool AcceptsPromotion(DbObjAdapter* adapter) override;
     int PropertyKind() override { return 2; }
     bool UseLocalCenter() override { return false; }
+    INode* CreateNode(Object* object, DbObjAdapter* adapter, bool& useWireColour, const char* name) override;
+    bool UpdateNode(Object* object, INode* node, DbObjAdapter* adapter) override;
+    bool NodeUpdateRequired(Object* object) override;
 };
 
 // Block references as node hierarchies: the reference's node gets one child
@@ -279,7 +291,12 @@ private:
     void PushReference(DbObjAdapter* adapter);
     void BuildNodeHierarchy(Object* composite, INode* parent, DbObjAdapter* adapter);
     void AssignNodeProperties(INode* child, Object* object, SortKey* key, DbObjAdapter* adapter, bool isNew);
+    // Hands a new child made from a dynamic block to the host's entry for
+    // that block, under the parent's place there.
+    void RegisterDynamicBlockChild(INode* parent, INode* child, Object* object, SortKey* key);
+    QeMaterialTableImpl* HierarchyMaterialTable();
 
+    QeMaterialTableImpl* m_materials = nullptr;
     std::deque<WStr> m_layers;
     std::vector<DWORD> m_colours;
 };

@@ -6,19 +6,24 @@
 
 #include "grouping/DwgFilters.h"
 
+#include "grouping/DwgFilterSupport.h"
 #include "grouping/DwgLayerTable.h"
 #include "grouping/DwgPackets.h"
 #include "grouping/GenericPackets.h"
+#include "grouping/QeMaterialTableImpl.h"
 #include "grouping/SortKey.h"
 #include "host/Control.h"
+#include "host/DynamicBlocks.h"
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/Object.h"
 #include "host/SimpleComposite.h"
 #include "link/GetString.h"
 #include "objects/LinkComposite.h"
+#include "settings/DWGSettings.h"
 #include "translate/ColorIndexConversion.h"
 #include "translate/DwgObjAdapter.h"
+#include "translate/LinkObjTranslator.h"
 
 #include <new>
 
@@ -197,6 +202,7 @@ void DwgBlockInsAsNodeHierarchyFilter::BuildNodeHierarchy(Object* compositeObjec
             if (controller != nullptr)
                 child->SetTMController(controller);
             parent->AttachChild(child, 0);
+            RegisterDynamicBlockChild(parent, child, object, it.GetComponentKey());
         }
         AssignNodeProperties(child, object, it.GetComponentKey(), adapter, isNew);
         IComponent* component = ComponentOf(object);
@@ -206,23 +212,60 @@ void DwgBlockInsAsNodeHierarchyFilter::BuildNodeHierarchy(Object* compositeObjec
             m_layers.pop_back();
         if (m_colours.size() >= 2)
             m_colours.pop_back();
+        // Objects of registered translators keep their placement in data
+        // of their own; only the translator that made them can read it.
+        Object* base = object != nullptr ? object->FindBaseObject() : nullptr;
+        if (LinkObjTranslator* translator = RecreateRecordedTranslator(base)) {
+            translator->SetupNode(object, child);
+            translator->DeleteMe();
+        }
     }
     composite->SetFlags(composite->GetFlags() | LinkComposite::kBlockParentFlags);
 }
 
-void DwgBlockInsAsNodeHierarchyFilter::AssignNodeProperties(INode* child, Object*, SortKey* key, DbObjAdapter*,
-                                                            bool isNew)
+void DwgBlockInsAsNodeHierarchyFilter::RegisterDynamicBlockChild(INode* parent, INode* child, Object* object,
+                                                                 SortKey* key)
+{
+    Object* base = object != nullptr ? object->FindBaseObject() : nullptr;
+    IComponent* component = ComponentOf(base);
+    WStr source;
+    if (component == nullptr || !component->IsLeaf() || !DwgObjTranslator::HasDynBlockData(base, source))
+        return;
+    DynamicBlockEntry* entry = FindDynamicBlockEntry(source);
+    if (entry == nullptr)
+        return;
+    CStr name;
+    if (key != nullptr && key->GetValue() != nullptr)
+        name = key->GetValue()->ValueAsString().ToCStr();
+    const int index = entry->IndexOfNode(parent, false);
+    if (index >= 0)
+        entry->AddChild(index, child, name.data(), false, true);
+}
+
+void DwgBlockInsAsNodeHierarchyFilter::AssignNodeProperties(INode* child, Object* object, SortKey* key,
+                                                            DbObjAdapter*, bool isNew)
 {
     WStr layer(u"0");
     WStr context;
     DWORD colour = 0xFFFFFF;
     bool byLayer = false;
     bool byBlock = false;
-    // The translator's node data would name the component's own layer and
-    // colour; without it the component's key tells them.
+    // The node data the translator left on the component names its own
+    // layer, colour and materials; components of old scenes carry none, and
+    // their key tells what it can.
+    DwgObjTranslator::NodeData* data = FilterNodeData(object);
     DataPacket* value = key != nullptr ? key->GetValue() : nullptr;
     LinkPropertyFilter* filter = key != nullptr ? key->GetFilter() : nullptr;
-    if (value != nullptr && filter != nullptr) {
+    if (data != nullptr) {
+        if (data->colorKind == 1)
+            colour = data->rgb;
+        byLayer = data->colorKind == 2;
+        byBlock = data->colorKind == 3;
+        if (data->layerName[0] != '\0')
+            layer = WStr(CStr(data->layerName));
+        if (data->prefix[0] != '\0')
+            context = WStr(CStr(data->prefix));
+    } else if (value != nullptr && filter != nullptr) {
         const Class_ID fid = filter->ClassID();
         if (fid == kDwgLayerFilterClassID) {
             if (const StringPacket* p = StringPacket::Cast(value))
@@ -267,6 +310,21 @@ void DwgBlockInsAsNodeHierarchyFilter::AssignNodeProperties(INode* child, Object
             props->SetColorByLayer(false);
         break;
     }
+
+    const LinkSettings* settings = GetSettings();
+    if (data == nullptr || data->count <= 0 || settings == nullptr || !settings->getBool(DWG_AssignMaterials))
+        return;
+    if (QeMaterialTableImpl* table = HierarchyMaterialTable()) {
+        const std::uint64_t* handles = data->Handles();
+        table->AssignMtl(std::vector<std::uint64_t>(handles, handles + data->count), context, child, false);
+    }
+}
+
+QeMaterialTableImpl* DwgBlockInsAsNodeHierarchyFilter::HierarchyMaterialTable()
+{
+    if (m_materials == nullptr)
+        m_materials = GetMaterialTable();
+    return m_materials;
 }
 
 void DwgBlockInsAsNodeHierarchyFilter::ObjectReplaced(INode* node, Object* oldObject, Object* newObject)

@@ -1,6 +1,7 @@
 #include "grouping/DwgFilters.h"
 
 #include "grouping/DwgFilterList.h"
+#include "grouping/DwgFilterSupport.h"
 #include "grouping/DwgLayerTable.h"
 #include "grouping/DwgPackets.h"
 #include "grouping/QeMaterialTableImpl.h"
@@ -8,6 +9,7 @@
 #include "grouping/QeObjectTableRecord.h"
 #include "grouping/SortKey.h"
 #include "host/DerivedObject.h"
+#include "host/DynamicBlocks.h"
 #include "host/INode.h"
 #include "host/Object.h"
 #include "host/ReferenceMaker.h"
@@ -66,6 +68,26 @@ private:
     Object* m_self;
     Object* m_found = nullptr;
 };
+
+// The source definition's name of the dynamic block an object was made
+// from: the record on a leaf, else the first one among the visible
+// components of a compound, depth first.
+bool FindDynBlockSource(Object* object, WStr& name)
+{
+    Object* base = object != nullptr ? object->FindBaseObject() : nullptr;
+    if (base == nullptr)
+        return false;
+    if (DwgObjTranslator::HasDynBlockData(base, name))
+        return true;
+    auto* composite = dynamic_cast<LinkComposite*>(base);
+    if (composite == nullptr)
+        return false;
+    LinkCompositeIterator it(composite);
+    for (it.First(); !it.IsDone(); it.Next())
+        if (!it.Hidden() && FindDynBlockSource(it.GetComponentObject(), name))
+            return true;
+    return false;
+}
 
 void AppendValue(Tab<ModUpdateValues>& values, const ModUpdateValues& value)
 {
@@ -154,12 +176,28 @@ const DWGSettings* DwgPropertyFilter::DrawingSettings() const
     return DWGSettings::Cast(static_cast<const LinkSettings*>(GetSettings()));
 }
 
+bool DwgPropertyFilter::AssignNodeMaterials(Object* object, INode* node)
+{
+    // The handles come from the node data the translator left on the object,
+    // not from the adapter: on reload that is what the object was made of.
+    DwgObjTranslator::NodeData* data = FilterNodeData(object);
+    if (data == nullptr || data->count <= 0 || node == nullptr)
+        return false;
+    QeMaterialTableImpl* table = GetMaterialTable();
+    if (table == nullptr)
+        return false;
+    const std::uint64_t* handles = data->Handles();
+    const std::vector<std::uint64_t> list(handles, handles + data->count);
+    const WStr context(CStr(data->prefix[0] != '\0' ? data->prefix : ""));
+    return table->AssignMtl(list, context, node, false) != 0;
+}
+
 void DwgPropertyFilter::AssignNodeData(Object* object, INode* node, DbObjAdapter* adapter, bool isNew,
                                        bool* useWireColour)
 {
     const LinkSettings* settings = GetSettings();
-    // Materials come from the translator's node data on the object, which
-    // only the world-draw translator records; nothing to do without it.
+    if (settings != nullptr && settings->getBool(DWG_AssignMaterials))
+        AssignNodeMaterials(object, node);
     DwgObjAdapter* drawing = DwgObjAdapter::Cast(adapter);
     if (settings != nullptr && settings->getBool(AssigningLayers) && drawing != nullptr) {
         AddNodeToLayer(drawing->LayerName(), u"", node, isNew);
@@ -198,11 +236,15 @@ bool DwgPropertyFilter::NodeUpdateRequired(Object*)
     return AttachVersion() >= kNodeUpdateVersion;
 }
 
-void DwgPropertyFilter::UpdateDynamicBlockAssoc(Object*, INode*) const
+void DwgPropertyFilter::UpdateDynamicBlockAssoc(Object* object, INode* node) const
 {
-    // The dynamic-block registry of the host is reached through the
-    // translator's dynamic-block data, which this module does not record
-    // yet; without it no node is registered.
+    if (object == nullptr || node == nullptr)
+        return;
+    WStr source;
+    if (!FindDynBlockSource(object, source))
+        return;
+    if (DynamicBlockEntry* entry = FindDynamicBlockEntry(source))
+        entry->AddNode(node, false);
 }
 
 Object* DwgPropertyFilter::GetBlockDef(const SortKey& key)

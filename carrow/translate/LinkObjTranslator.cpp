@@ -419,3 +419,23 @@ int LinkObjTranslator::Reserved4()
 }
 
 void LinkObjTranslator::Reset() {}
+
+bool LinkObjTranslator::CreatesNode()
+{
+    return false;
+}
+
+INode* LinkObjTranslator::CreateNode(Object*, DbObjAdapter*, bool&, const char*)
+{
+    return nullptr;
+}
+
+bool LinkObjTranslator::NodeUpdateRequired(Object*)
+{
+    return false;
+}
+
+bool LinkObjTranslator::UpdateNode(Object*, INode*, DbObjAdapter*)
+{
+    return false;
+}

@@ -128,6 +128,16 @@ public:
     // Called on one instance of every registered translator class each time
     // a drawing is opened, to drop state kept between drawings.
     virtual void Reset();
+    // The node of an object this translator made, for the filter that
+    // forwards entities to registered translators. A translator that makes
+    // its nodes itself answers true from CreatesNode and makes the node in
+    // CreateNode; the base answers false and null, and the filter then makes
+    // the node itself. NodeUpdateRequired and UpdateNode serve a reload of
+    // such an object: the base answers false to both.
+    virtual bool CreatesNode();
+    virtual INode* CreateNode(Object* object, DbObjAdapter* adapter, bool& useWireColour, const char* name);
+    virtual bool NodeUpdateRequired(Object* object);
+    virtual bool UpdateNode(Object* object, INode* node, DbObjAdapter* adapter);
 
 protected:
     bool m_transformToScene = false;

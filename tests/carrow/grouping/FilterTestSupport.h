@@ -10,15 +10,19 @@
 #include "grouping/DwgFilterList.h"
 #include "grouping/DwgFilters.h"
 #include "grouping/DwgLayerTable.h"
+#include "grouping/QeMaterialTableImpl.h"
 #include "link/DwgFactory.h"
 #include "host/ClassDirectory.h"
 #include "host/INode.h"
 #include "host/Object.h"
+#include "translate/DwgObjTranslator.h"
+#include "translate/DwgWorldDrawTrans.h"
 #include "translate/LinkObjTranslator.h"
 
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 inline void RegisterFilterClasses(ClassDirectory& directory)
 {
@@ -202,3 +206,56 @@ private:
     RefTargetHandle m_refs[5] = {};
 };
 
+
+// Records the material assignments asked of the link's material table.
+class RecordingMaterialTable : public QeMaterialTableImpl {
+public:
+    struct Call {
+        std::vector<std::uint64_t> handles;
+        std::string context;
+        INode* node;
+    };
+    int AssignMtl(const std::vector<std::uint64_t>& handles, const char16_t* owner, INode* node, bool) override
+    {
+        calls.push_back({handles, std::string(WStr(owner).ToCStr().data()), node});
+        return 1;
+    }
+    std::vector<Call> calls;
+};
+
+// The node data a translator leaves on an object, under the world-draw
+// translator's class or the generic one.
+struct NodeDataFields {
+    int colorKind = 1;
+    DWORD rgb = 0xFFFFFF;
+    const char* layer = "";
+    const char* prefix = "";
+    std::vector<std::uint64_t> handles;
+};
+
+inline void PutNodeData(Object* object, const NodeDataFields& fields, bool worldDraw = true)
+{
+    DwgObjTranslator::NodeData* data = DwgObjTranslator::NewNodeData(static_cast<int>(fields.handles.size()));
+    data->colorKind = fields.colorKind;
+    data->rgb = fields.rgb;
+    DwgObjTranslator::CopyName(data->layerName, sizeof(data->layerName), WStr(CStr(fields.layer)));
+    DwgObjTranslator::CopyName(data->prefix, sizeof(data->prefix), WStr(CStr(fields.prefix)));
+    for (std::size_t i = 0; i < fields.handles.size(); ++i)
+        data->Handles()[i] = fields.handles[i];
+    data->firstHandle = fields.handles.empty() ? 0 : fields.handles.front();
+    if (worldDraw)
+        DwgWorldDrawTrans::AddWDNodeDataChunk(object, data);
+    else
+        DwgObjTranslator::AddNodeDataChunk(object, data);
+    DwgObjTranslator::FreeNodeData(data);
+}
+
+// Makes the object record the translator class that made it.
+inline void PutTranslatorRecord(Object* object, const Class_ID& id)
+{
+    LinkObjTranslator::TranslatorNodeDataHandler record;
+    record.superClassId = REF_TARGET_CLASS_ID;
+    record.classIdA = id.PartA();
+    record.classIdB = id.PartB();
+    LinkObjTranslator::AddTranslatorDataChunk(object, &record);
+}
