@@ -398,26 +398,6 @@ bool LinkObjTranslator::WantsGroupingKey()
     return false;
 }
 
-int LinkObjTranslator::Reserved1()
-{
-    return 0;
-}
-
-int LinkObjTranslator::Reserved2()
-{
-    return 0;
-}
-
-int LinkObjTranslator::Reserved3()
-{
-    return 0;
-}
-
-int LinkObjTranslator::Reserved4()
-{
-    return 0;
-}
-
 void LinkObjTranslator::Reset() {}
 
 bool LinkObjTranslator::CreatesNode()

@@ -120,14 +120,6 @@ public:
     virtual int ObjectTypeForCollectObject();
     virtual Object* CreateObject();
     virtual bool WantsGroupingKey();
-    // Kept free for later use; every translator answers 0.
-    virtual int Reserved1();
-    virtual int Reserved2();
-    virtual int Reserved3();
-    virtual int Reserved4();
-    // Called on one instance of every registered translator class each time
-    // a drawing is opened, to drop state kept between drawings.
-    virtual void Reset();
     // The node of an object this translator made, for the filter that
     // forwards entities to registered translators. A translator that makes
     // its nodes itself answers true from CreatesNode and makes the node in
@@ -138,6 +130,9 @@ public:
     virtual INode* CreateNode(Object* object, DbObjAdapter* adapter, bool& useWireColour, const char* name);
     virtual bool NodeUpdateRequired(Object* object);
     virtual bool UpdateNode(Object* object, INode* node, DbObjAdapter* adapter);
+    // Called on one instance of every registered translator class each time
+    // a drawing is opened, to drop state kept between drawings.
+    virtual void Reset();
 
 protected:
     bool m_transformToScene = false;
