@@ -1,5 +1,7 @@
 #include "link/LinkSettingsDialogs.h"
 
+#include "settings/LinkSettings.h"
+
 namespace {
 
 LinkSettingsDialogs* g_dialogs = nullptr;
@@ -14,4 +16,9 @@ void SetLinkSettingsDialogs(LinkSettingsDialogs* dialogs)
 LinkSettingsDialogs* GetLinkSettingsDialogs()
 {
     return g_dialogs;
+}
+
+bool LinkSettingsDialogs::Filter(const LinkSettings* settings, DbObjAdapter* adapter)
+{
+    return settings == nullptr || settings->Filter(adapter);
 }

@@ -23,8 +23,9 @@ public:
     // Drops the settings' partial-reload table.
     virtual void DeleteFilterTable(LinkSettings* settings) = 0;
     // Whether the entity takes part in the pass: every entity does unless a
-    // partial reload's table names the objects to reload.
-    virtual bool Filter(const LinkSettings*, DbObjAdapter*) { return true; }
+    // partial reload's table names the objects to reload. The base asks the
+    // settings (LinkSettings::Filter); null settings let everything pass.
+    virtual bool Filter(const LinkSettings* settings, DbObjAdapter* adapter);
 
 protected:
     ~LinkSettingsDialogs() = default;

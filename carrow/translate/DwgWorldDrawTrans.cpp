@@ -269,6 +269,13 @@ bool DwgWorldDrawTrans::DoWorldDraw()
         ReportOverflow();
         return false;
     }
+    // An entity let through a partial reload on incomplete key data is asked
+    // again now that its geometry is known.
+    if (g_sink->HasGeometry() && m_dwgAdapter->SpecialFlagSet(1) && !m_dwgAdapter->IsAReference() &&
+        m_settings != nullptr && !m_settings->Filter(static_cast<DbObjAdapter*>(m_dwgAdapter))) {
+        g_sink->ClearIngredients();
+        return false;
+    }
     return g_sink->HasGeometry();
 }
 
