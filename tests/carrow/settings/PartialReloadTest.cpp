@@ -12,6 +12,8 @@
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/Object.h"
+#include "objects/LinkComposite.h"
+#include "objects/LinkLeaf.h"
 #include "plugin/PluginResources.h"
 #include "resources/ResourceIds.h"
 #include "settings/DWGSettings.h"
@@ -71,10 +73,17 @@ public:
     INode* Add(const char* name, int value)
     {
         auto* object = new CountingObject;
+        INode* node = AddObject(name, object, value);
+        m_entries.back().object = object;
+        return node;
+    }
+    INode* AddObject(const char* name, Object* object, int value)
+    {
         INode* node = GetCOREInterface()->CreateObjectNode(object, name);
+        SortKey::SetIsLinkNode(node, false);
         auto* record = new QeObjectTableRecord;
         record->ReplaceReference(0, node);
-        m_entries.push_back(Entry{record, KeyOf(value), object});
+        m_entries.push_back(Entry{record, KeyOf(value), nullptr});
         return node;
     }
     void Remove(INode* node)
@@ -450,6 +459,96 @@ TEST_F(PartialReloadTest, DiscardGeometryFreesWhatTheReloadRebuilds)
     settings->DiscardGeometry(&stranger);
     settings->DiscardGeometry(nullptr);
     EXPECT_EQ(stranger.cachesFreed, 0);
+}
+
+int ValueOf(const SortKey* key)
+{
+    const IntPacket* packet = key != nullptr ? IntPacket::Cast(key->GetValue()) : nullptr;
+    return packet != nullptr ? packet->m_value : -1;
+}
+
+std::vector<std::vector<int>> PathValues(const LinkFilterTable* paths)
+{
+    std::vector<std::vector<int>> values;
+    if (paths == nullptr)
+        return values;
+    for (const LinkKeyPath* path : *paths) {
+        values.emplace_back();
+        for (const SortKey* key : *path)
+            values.back().push_back(ValueOf(key));
+    }
+    return values;
+}
+
+// A composite of the object table (key 10) holding one leaf under component
+// key 7, each shown by a node of its own.
+class CompositeReloadTest : public PartialReloadTest {
+protected:
+    void SetUp() override
+    {
+        PartialReloadTest::SetUp();
+        composite = LinkComposite::CreateLinkComposite();
+        leafObject = new CountingObject;
+        leaf = LinkLeaf::CreateLinkLeaf(leafObject);
+        Matrix3 tm(true);
+        ASSERT_EQ(composite->AppendKeyedComponent(leaf, KeyOf(7), tm), 0);
+        compositeNode = table->AddObject("Composite", composite, 10);
+        leafNode = GetCOREInterface()->CreateObjectNode(leaf, "Leaf");
+        SortKey::SetIsLinkNode(leafNode, false);
+    }
+    // The reload node table holding both nodes, only the leaf's included.
+    OrloBlockCache& LeafOnly()
+    {
+        OrloBlockCache& nodes = settings->ReloadNodes();
+        nodes.Update(0, table);
+        // The composite's record reports the nodes of its components too.
+        EXPECT_GE(nodes.Find(leafNode), 0);
+        nodes.Exclude(compositeNode);
+        return nodes;
+    }
+    LinkComposite* composite = nullptr;
+    LinkLeaf* leaf = nullptr;
+    CountingObject* leafObject = nullptr;
+    INode* compositeNode = nullptr;
+    INode* leafNode = nullptr;
+};
+
+TEST_F(CompositeReloadTest, KeyPathRunsFromTheComponentToTheTablesKey)
+{
+    OrloBlockCache& nodes = LeafOnly();
+    Partial();
+    settings->BuildFilterTable(&nodes);
+    EXPECT_EQ(PathValues(settings->FilterTable()), (std::vector<std::vector<int>>{{7, 10}}));
+}
+
+TEST_F(CompositeReloadTest, CollectedComponentStandsForItsParentsNode)
+{
+    leaf->SetFlags(leaf->GetFlags() | LinkLeaf::kCollectedComponent);
+    ASSERT_TRUE(compositeNode->AttachChild(leafNode));
+    OrloBlockCache& nodes = LeafOnly();
+    Partial();
+    settings->BuildFilterTable(&nodes);
+    EXPECT_FALSE(nodes.IsExcluded(nodes.Find(compositeNode)));
+    // No path names the collected leaf's own key.
+    const std::vector<std::vector<int>> paths = PathValues(settings->FilterTable());
+    EXPECT_FALSE(paths.empty());
+    for (const std::vector<int>& path : paths) {
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(path, (std::vector<int>{10}));
+    }
+}
+
+TEST_F(CompositeReloadTest, DiscardMarksTheOperandOfAnIncludedComponent)
+{
+    OrloBlockCache& nodes = LeafOnly();
+    Partial();
+    settings->BuildFilterTable(&nodes);
+    ASSERT_FALSE(composite->InScope(0));
+    settings->DiscardGeometry(composite);
+    EXPECT_TRUE(composite->InScope(0));
+    // The composite's own node is excluded: its record is kept as it is,
+    // only the marked operand is rebuilt.
+    EXPECT_NE(table->Record(0)->CheckFlag(kRecKeep), 0);
 }
 
 // The dialog over two nodes of equal name and one other; lines sort by name.
