@@ -121,7 +121,30 @@ public:
     void SetSpecialFlag(DWORD mask, bool on) override { flags = on ? (flags | mask) : (flags & ~mask); }
     bool SpecialFlagSet(DWORD mask) override { return (flags & mask) != 0; }
     int value = 0;
+    bool incomplete = false;
     DWORD flags = 0;
+};
+
+// A value that cannot be compared completely before the entity is drawn.
+class PartialPacket : public DataPacket {
+public:
+    explicit PartialPacket(int value) : m_value(value) {}
+    Class_ID ClassID() override { return Class_ID(0x7e57bac1, 1); }
+    void DeleteThis() override { delete this; }
+    bool operator==(const DataPacket& other) const override
+    {
+        auto* same = dynamic_cast<const PartialPacket*>(&other);
+        return same != nullptr && same->m_value == m_value;
+    }
+    WStr ValueAsString() override { return WStr(u"partial"); }
+    bool IncompleteComparisonData() override { return true; }
+    int m_value;
+
+private:
+    bool LessThan(const DataPacket& other) const override
+    {
+        return m_value < static_cast<const PartialPacket&>(other).m_value;
+    }
 };
 
 // Keys an entity by its adapter's value.
@@ -136,7 +159,10 @@ public:
     CStr PropertyName() override { return CStr("Value"); }
     DataPacket* GetPacket(DbObjAdapter* adapter) override
     {
-        return new IntPacket(static_cast<KeyAdapter*>(adapter)->value);
+        auto* keyed = static_cast<KeyAdapter*>(adapter);
+        if (keyed->incomplete)
+            return new PartialPacket(keyed->value);
+        return new IntPacket(keyed->value);
     }
     bool AppliesTo(DbObjAdapter*) override { return true; }
     int PropertyKind() override { return 1; }
@@ -412,6 +438,20 @@ TEST_F(PartialReloadTest, EntityFilterAnswersOnlyDuringAPartialReload)
     }
     EXPECT_EQ(five.flags, 0u);
 
+    // A match on incomplete data marks the entity, so that it is asked
+    // again once drawn.
+    KeyAdapter partial;
+    partial.value = 8;
+    partial.incomplete = true;
+    SortKey* partialKey = SortKey::NewKey(root, &partial, true);
+    one->k = partialKey;
+    settings->BuildFilterTable(&settings->ReloadNodes());
+    partial.flags = 0;
+    EXPECT_TRUE(settings->Filter(static_cast<DbObjAdapter*>(&partial)));
+    EXPECT_EQ(partial.flags, 1u);
+    one->k = stored;
+    partialKey->DeleteThis();
+
     settings->DeleteFilterTable();
     settings->SetTable(table);
     one->DeleteThis();
@@ -549,6 +589,24 @@ TEST_F(CompositeReloadTest, DiscardMarksTheOperandOfAnIncludedComponent)
     // The composite's own node is excluded: its record is kept as it is,
     // only the marked operand is rebuilt.
     EXPECT_NE(table->Record(0)->CheckFlag(kRecKeep), 0);
+}
+
+TEST_F(CompositeReloadTest, WorldSpaceObjectTakesTheKeysOfWhatItShows)
+{
+    // The composite shows a leaf of its own and the object of record 20.
+    auto* shown = new CountingObject;
+    INode* shownNode = table->AddObject("Shown", shown, 20);
+    Matrix3 tm(true);
+    ASSERT_EQ(composite->AppendKeyedComponent(shown, KeyOf(21), tm), 1);
+    composite->SetKeepWorldSpace(true);
+    OrloBlockCache& nodes = settings->ReloadNodes();
+    nodes.Update(0, table);
+    for (int i = 0; i < nodes.Count(); ++i)
+        nodes.SetExcluded(i, nodes.NodeAt(i) == compositeNode ? 0 : 1);
+    ASSERT_TRUE(nodes.IsExcluded(nodes.Find(shownNode)));
+    Partial();
+    settings->BuildFilterTable(&nodes);
+    EXPECT_EQ(PathValues(settings->FilterTable()), (std::vector<std::vector<int>>{{10}, {20}}));
 }
 
 // The dialog over two nodes of equal name and one other; lines sort by name.
