@@ -166,7 +166,8 @@ public:
     // Whether the entity takes part in the pass: always outside a partial
     // reload in progress (FullReload on, ReloadInProgress off, no filter
     // table); otherwise when the keys made for it match a key path. A match
-    // made on incomplete comparison data sets the adapter's special flag 1.
+    // made on incomplete comparison data sets flag 1 of the adapter
+    // (SetSpecialFlag), so that it is asked again once drawn.
     virtual bool Filter(DbObjAdapter* adapter) const;
     // The "Select Linked Objects" dialog over the selection node table
     // (brought up to date first); 1 when the user accepted, and then the

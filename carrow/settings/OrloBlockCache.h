@@ -8,7 +8,9 @@
 // The table holds plain node pointers: the scene owns the nodes. They are
 // only compared while the table is brought up to date, so a node deleted
 // since the last update leaves the table without being touched; read a
-// table's nodes only after Update.
+// table's nodes only after Update. A node made at the address of one
+// deleted since the last update is taken for it (the host offers modules
+// no other identity of a node).
 
 #include "host/CStr.h"
 #include "host/INode.h"

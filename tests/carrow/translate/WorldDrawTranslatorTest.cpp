@@ -641,8 +641,9 @@ TEST_F(WorldDraw, BlockReferencesOfACorpusDrawingLandWhereTheirBlocksArePlaced)
 
 } // namespace
 
-// A partial reload lets an entity through on incomplete key data (special
-// flag 1); once drawn it is asked again, and a refusal drops its geometry.
+// A partial reload lets an entity through on incomplete key data (flag 1 of
+// SetSpecialFlag); once drawn it is asked again, and a refusal drops its
+// geometry.
 TEST_F(WorldDraw, EntityLetThroughOnIncompleteKeyDataIsAskedAgainOnceDrawn)
 {
     const std::string path = writeFixture(
