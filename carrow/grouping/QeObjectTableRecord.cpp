@@ -246,12 +246,15 @@ void QeObjectTableRecord::SeverLink(Interface* ip, bool deleteObjects)
     m_cached = nullptr;
 }
 
-int QeObjectTableRecord::DiscardCachedGeometry(const LinkSettings*)
+int QeObjectTableRecord::DiscardCachedGeometry(const LinkSettings* settings)
 {
-    // What a reload without a partial-reload selection discards: the base
-    // object's rebuildable caches. Marking records to keep (flag kRecKeep)
-    // belongs to the settings' partial reload.
-    if (Object* base = BaseObject())
+    // The settings decide: a full reload frees the base object's caches, a
+    // partial one frees only what it rebuilds and marks this record kept
+    // (kRecKeep) otherwise. Without settings nothing is partial.
+    Object* base = BaseObject();
+    if (settings != nullptr)
+        settings->DiscardGeometry(base);
+    else if (base != nullptr)
         base->FreeCaches();
     m_flags |= kRecDiscarded;
     return 1;

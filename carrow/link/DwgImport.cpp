@@ -89,8 +89,7 @@ bool Setting(const LinkSettings* settings, int id)
 
 bool TakesPart(const LinkSettings* settings, DbObjAdapter* adapter)
 {
-    LinkSettingsDialogs* dialogs = GetLinkSettingsDialogs();
-    return dialogs == nullptr || dialogs->Filter(settings, adapter);
+    return settings == nullptr || settings->Filter(adapter);
 }
 
 int ClampCount(std::int64_t n)

@@ -13,7 +13,6 @@
 #include "link/DebugTrace.h"
 #include "link/DwgFactory.h"
 #include "link/LinkProgress.h"
-#include "link/LinkSettingsDialogs.h"
 #include "settings/DWGSettings.h"
 #include "translate/DwgObjAdapter.h"
 
@@ -66,8 +65,7 @@ void Step(LinkProgress* progress)
 
 bool TakesPart(const LinkSettings* settings, DbObjAdapter* adapter)
 {
-    LinkSettingsDialogs* dialogs = GetLinkSettingsDialogs();
-    return dialogs == nullptr || dialogs->Filter(settings, adapter);
+    return settings == nullptr || settings->Filter(adapter);
 }
 
 // The walk of user coordinate systems, views and viewports: each record

@@ -17,14 +17,17 @@ public:
     virtual bool EditSettings(LinkSettings* settings, LinkTableRecord* record, LinkFilterList* filters, int mode,
                               int& dialogValue, const char* displayName) = 0;
     // The settings ask for a partial reload / name at least one object to
-    // reload.
-    virtual bool IsPartialReload(const LinkSettings* settings) = 0;
-    virtual bool AnyObjectToReload(const LinkSettings* settings) = 0;
-    // Drops the settings' partial-reload table.
-    virtual void DeleteFilterTable(LinkSettings* settings) = 0;
+    // reload. The base asks the settings (null settings: no partial reload,
+    // something to reload).
+    virtual bool IsPartialReload(const LinkSettings* settings);
+    virtual bool AnyObjectToReload(const LinkSettings* settings);
+    // Drops the settings' partial-reload table (the base: the settings'
+    // DeleteFilterTable).
+    virtual void DeleteFilterTable(LinkSettings* settings);
     // Whether the entity takes part in the pass: every entity does unless a
-    // partial reload's table names the objects to reload.
-    virtual bool Filter(const LinkSettings*, DbObjAdapter*) { return true; }
+    // partial reload's table names the objects to reload. The base asks the
+    // settings (LinkSettings::Filter); null settings let everything pass.
+    virtual bool Filter(const LinkSettings* settings, DbObjAdapter* adapter);
 
 protected:
     ~LinkSettingsDialogs() = default;

@@ -59,6 +59,10 @@ ResControl ControlOf(const CarrowDialogControl& c)
     case CarrowControlKind::ListBox:
         r.className = "ListBox";
         break;
+    case CarrowControlKind::OwnerDrawListBox:
+        r.className = "ListBox";
+        r.style |= LBS_OWNERDRAWFIXED | LBS_SORT | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL;
+        break;
     case CarrowControlKind::DropDownList:
         r.className = "ComboBox";
         r.style |= CBS_DROPDOWNLIST;

@@ -56,9 +56,22 @@ constexpr CarrowDialogControl kBindConfirmationControls[] = {
     {kIdcCancel, K::PushButton, "Cancel"},
 };
 
+// The objects of a link that a partial reload rebuilds: one line per node,
+// a check mark for included, a cross for excluded.
+constexpr CarrowDialogControl kSelectLinkedObjectsControls[] = {
+    {kIdcLinkedObjectList, K::OwnerDrawListBox, ""},
+    {kIdcLinkedObjectsAll, K::PushButton, "All"},
+    {kIdcLinkedObjectsNone, K::PushButton, "None"},
+    {kIdcLinkedObjectsInvert, K::PushButton, "Invert"},
+    {kIdcOk, K::PushButton, "OK"},
+    {kIdcCancel, K::PushButton, "Cancel"},
+};
+
 constexpr CarrowDialogTemplate kTemplates[] = {
     {kDlgResolveXref, "Resolve External Reference File", kResolveXrefControls,
      std::size(kResolveXrefControls)},
+    {kDlgSelectLinkedObjects, "Select Linked Objects", kSelectLinkedObjectsControls,
+     std::size(kSelectLinkedObjectsControls)},
     {kDlgBindConfirmation, "Carrow Bind Confirmation", kBindConfirmationControls,
      std::size(kBindConfirmationControls)},
     {kDlgProxyObjects, "Proxy Objects Detected", kProxyObjectsControls,

@@ -18,6 +18,9 @@ enum class CarrowControlKind {
   RichEdit,
   ListBox,
   DropDownList,
+  // A sorted list of strings whose lines the dialog draws itself (fixed
+  // height), telling its dialog of every click, with a vertical scroll bar.
+  OwnerDrawListBox,
 };
 
 struct CarrowDialogControl {

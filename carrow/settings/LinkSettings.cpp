@@ -79,7 +79,11 @@ LinkSettings::LinkSettings()
 }
 
 LinkSettings::LinkSettings(const LinkSettings& other)
-    : m_unitType(other.m_unitType), m_unitScale(other.m_unitScale), m_settings(other.m_settings)
+    : m_reloadNodes(other.m_reloadNodes),
+      m_selectionNodes(other.m_selectionNodes),
+      m_unitType(other.m_unitType),
+      m_unitScale(other.m_unitScale),
+      m_settings(other.m_settings)
 {
 }
 
@@ -88,11 +92,18 @@ LinkSettings& LinkSettings::operator=(const LinkSettings& other)
     if (this == &other)
         return *this;
     m_settings = other.m_settings;
+    m_reloadNodes = other.m_reloadNodes;
+    m_selectionNodes = other.m_selectionNodes;
+    DeleteFilterTable();
     m_objectTable = nullptr;
     return *this;
 }
 
-LinkSettings::~LinkSettings() = default;
+LinkSettings::~LinkSettings()
+{
+    // Not through the virtual: a derived part is gone by now.
+    LinkSettings::DeleteFilterTable();
+}
 
 bool LinkSettings::CheckModelSize(LinkTableRecord*)
 {

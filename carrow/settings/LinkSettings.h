@@ -18,17 +18,24 @@
 #include "host/CStr.h"
 #include "host/Class_ID.h"
 #include "host/IOResult.h"
+#include "host/Tab.h"
+#include "settings/OrloBlockCache.h"
 
 #include <cstdint>
 #include <map>
 
+class DbObjAdapter;
 class ILoad;
 class ISave;
 class IExcludeLayers;
 class IRescaleFileUnits;
 class LinkFilterList;
+class LinkPropertyFilter;
 class LinkTableRecord;
+class Object;
 class QeObjectTable;
+class QeObjectTableRecord;
+class SortKey;
 
 // Type bits and storage flags of a setting.
 inline constexpr std::uint32_t kSettingInt = 0x1000000;
@@ -93,13 +100,20 @@ struct SettingEntry {
     bool HasFlag(std::uint32_t flag) const { return (typeFlags & flag) != 0; }
 };
 
+// A key path of the partial-reload filter table: owned key copies, first
+// the key of the innermost component of a scene object, last the key under
+// which the link's object table holds the outermost object.
+using LinkKeyPath = Tab<SortKey*>;
+using LinkFilterTable = Tab<LinkKeyPath*>;
+
 class LinkSettings {
 public:
     LinkSettings();
-    // The copy takes the source's unit type and unit scale, its table and
-    // no object table.
+    // The copy takes the source's unit type and unit scale, its table, deep
+    // copies of both node tables, and no filter table and no object table.
     LinkSettings(const LinkSettings& other);
-    // Copies the table only: the target keeps its own unit type and scale.
+    // Copies the table and both node tables; the target keeps its own unit
+    // type and scale and is left without filter table and object table.
     LinkSettings& operator=(const LinkSettings& other);
     virtual ~LinkSettings();
 
@@ -133,6 +147,45 @@ public:
     // an index into the filter list's scenarios: it becomes that scenario's
     // id and the bit is cleared. Without a filter list nothing changes.
     virtual void ConvertScenarioIndexToID(LinkFilterList* filters);
+
+    // Partial reload. With FullReload off a reload rebuilds only the scene
+    // objects of the included nodes of the reload node table, which the
+    // reload dialog prepares (BuildFilterTable) from the user's choice or
+    // the host selection.
+    //
+    // Frees the cached geometry of obj (a record's base object) for the
+    // reload, or marks obj's record kept (kRecKeep) when the reload leaves
+    // it alone.
+    virtual void DiscardGeometry(Object* obj) const;
+    virtual bool IsPartialReload() const;
+    // Not partial, or a filter table with at least one key path.
+    virtual bool AnyObjectToReload() const;
+    // Without a filter table everything passes; with one, key must equal
+    // every key of some non-empty path.
+    virtual bool Filter(SortKey* key) const;
+    // Whether the entity takes part in the pass: always outside a partial
+    // reload in progress (FullReload on, ReloadInProgress off, no filter
+    // table); otherwise when the keys made for it match a key path. A match
+    // made on incomplete comparison data sets flag 1 of the adapter
+    // (SetSpecialFlag), so that it is asked again once drawn.
+    virtual bool Filter(DbObjAdapter* adapter) const;
+    // The "Select Linked Objects" dialog over the selection node table
+    // (brought up to date first); 1 when the user accepted, and then the
+    // table holds the choice, else 0 and the table is unchanged.
+    virtual int EditFilter();
+    // Widens the included entries of nodes (a collected component's node
+    // stands for its parent's, every node showing an included object is
+    // included) and rebuilds the filter table from them. A null table gives
+    // an empty filter table.
+    virtual void BuildFilterTable(OrloBlockCache* nodes);
+    virtual void DeleteFilterTable();
+
+    OrloBlockCache& ReloadNodes() { return m_reloadNodes; }
+    const OrloBlockCache& ReloadNodes() const { return m_reloadNodes; }
+    OrloBlockCache& SelectionNodes() { return m_selectionNodes; }
+    const OrloBlockCache& SelectionNodes() const { return m_selectionNodes; }
+    // Null until built.
+    const LinkFilterTable* FilterTable() const { return m_filterTable; }
 
     int getInt(int id) const;
     float getFloat(int id) const;
@@ -185,6 +238,15 @@ private:
     // current host units, or 0 when no rescale applies.
     static double RescaleFactor(int savedType, float savedScale);
 
+    // The root filter that the entity filter makes its keys under.
+    LinkPropertyFilter* EntityRootFilter(const LinkKeyPath& path) const;
+    // The first record whose base object is obj, with its key; null when none.
+    QeObjectTableRecord* RecordOf(Object* obj, SortKey** key = nullptr) const;
+    void AppendKeyPaths(INode* node);
+
+    OrloBlockCache m_reloadNodes;
+    OrloBlockCache m_selectionNodes;
+    LinkFilterTable* m_filterTable = nullptr;
     QeObjectTable* m_objectTable = nullptr;
     // Refreshed by the const ini save: they follow what was last written.
     mutable int m_unitType = 0;

@@ -272,19 +272,14 @@ bool DwgWorldDrawTrans::DoWorldDraw()
         ReportOverflow();
         return false;
     }
-    if (!g_sink->HasGeometry())
+    // An entity let through a partial reload on incomplete key data is asked
+    // again now that its geometry is known.
+    if (g_sink->HasGeometry() && m_dwgAdapter->SpecialFlagSet(DwgObjAdapter::kIncompleteKeyData) && !m_dwgAdapter->IsAReference() &&
+        m_settings != nullptr && !m_settings->Filter(static_cast<DbObjAdapter*>(m_dwgAdapter))) {
+        g_sink->ClearIngredients();
         return false;
-    // A key that could not be compared completely let the entity through
-    // the partial reload on a guess; with its geometry at hand the filter
-    // decides again.
-    if (m_dwgAdapter->SpecialFlagSet(DwgObjAdapter::kIncompleteKeyData) && !m_dwgAdapter->IsAReference()) {
-        LinkSettingsDialogs* dialogs = GetLinkSettingsDialogs();
-        if (dialogs != nullptr && !dialogs->Filter(m_settings, m_dwgAdapter)) {
-            g_sink->ClearIngredients();
-            return false;
-        }
     }
-    return true;
+    return g_sink->HasGeometry();
 }
 
 bool DwgWorldDrawTrans::GenerateAndTransformGeom()

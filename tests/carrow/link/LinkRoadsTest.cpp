@@ -832,6 +832,43 @@ TEST_F(LinkRoadsTest, SettingsDialogFollowsTheOptionWord)
     EXPECT_GT(dialogs.filterTablesDeleted, 0);
 }
 
+// A reload dialog that asks for a partial reload of the nodes selected in
+// the host, and prepares it as the settings dialog does on OK; the rest is
+// the settings' own answers.
+class PartialReloadDialogs : public LinkSettingsDialogs {
+public:
+    bool EditSettings(LinkSettings* settings, LinkTableRecord*, LinkFilterList*, int, int&, const char*) override
+    {
+        settings->setBool(FullReload, false);
+        settings->setBool(ReloadSelected, true);
+        settings->ReloadNodes().Update(1, settings->GetTable());
+        settings->BuildFilterTable(&settings->ReloadNodes());
+        return true;
+    }
+};
+
+TEST_F(LinkRoadsTest, PartialReloadOfNothingSelectedIsCancelled)
+{
+    PartialReloadDialogs dialogs;
+    SetLinkSettingsDialogs(&dialogs);
+    struct Reset {
+        ~Reset() { SetLinkSettingsDialogs(nullptr); }
+    } reset;
+    ASSERT_TRUE(AttachFile("c.tst"));
+    int id = 0;
+    ASSERT_TRUE(table->GetNthLink(table->NumLinks() - 1, id));
+    GetCOREInterface()->ClearNodeSelection();
+    UiScript::Reset();
+    EXPECT_FALSE(table->Reload(id, 0));
+    const std::vector<UiShown> shown = UiScript::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Carrow Message");
+    EXPECT_NE(shown[0].text.find("Partial Reload"), std::string::npos);
+    const LinkSettings* settings = table->GetRecord(id)->SettingsObject();
+    EXPECT_TRUE(settings->getBool(FullReload));
+    EXPECT_FALSE(settings->getBool(ReloadSelected));
+}
+
 }  // namespace
 
 namespace {

@@ -373,27 +373,19 @@ TEST_F(WorldDrawReload, ObjectsOfADynamicBlockRememberItsSource)
     }
 }
 
-// The partial reload's filter as the settings user interface supplies it.
-class PartialReloadFilter : public LinkSettingsDialogs {
+// The link's settings with the partial reload's entity filter answering as
+// a test wants.
+class FilteringSettings : public DWGSettings {
 public:
-    bool EditSettings(LinkSettings*, LinkTableRecord*, LinkFilterList*, int, int&, const char*) override
-    {
-        return false;
-    }
-    bool IsPartialReload(const LinkSettings*) override { return true; }
-    bool AnyObjectToReload(const LinkSettings*) override { return true; }
-    void DeleteFilterTable(LinkSettings*) override {}
-    bool Filter(const LinkSettings* settings, DbObjAdapter* adapter) override
+    bool Filter(DbObjAdapter* adapter) const override
     {
         ++asked;
-        lastSettings = settings;
         lastAdapter = adapter;
         return answer;
     }
-    int asked = 0;
+    mutable int asked = 0;
     bool answer = true;
-    const LinkSettings* lastSettings = nullptr;
-    DbObjAdapter* lastAdapter = nullptr;
+    mutable DbObjAdapter* lastAdapter = nullptr;
 };
 
 TEST_F(WorldDrawReload, AnIncompleteKeyIsFilteredAgainOnceTheGeometryIsKnown)
@@ -421,13 +413,14 @@ TEST_F(WorldDrawReload, AnIncompleteKeyIsFilteredAgainOnceTheGeometryIsKnown)
         {"incomplete key the filter refuses", 0xA1, true, true, false, true, false},
         {"incomplete key the filter takes", 0xA1, true, true, true, true, true},
         {"incomplete key of a reference", 0xA2, true, true, false, false, true},
-        {"no filter supplied", 0xA1, true, false, false, false, true},
+        {"settings without a filter table", 0xA1, true, false, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PartialReloadFilter dialogs;
-        dialogs.answer = c.answer;
-        SetLinkSettingsDialogs(c.installed ? &dialogs : nullptr);
+        auto* filtering = new FilteringSettings;
+        filtering->answer = c.answer;
+        if (c.installed)
+            record.SetSettingsObject(filtering);
         int seen = 0;
         Walk([&](WalkAdapter& adapter) {
             if (adapter.GetHandle() != c.handle)
@@ -440,13 +433,15 @@ TEST_F(WorldDrawReload, AnIncompleteKeyIsFilteredAgainOnceTheGeometryIsKnown)
             EXPECT_EQ(DwgWorldDrawTrans::WorldGeometry()->HasGeometry(), c.drawn);
             translator.ResetWorldDraw();
         });
-        SetLinkSettingsDialogs(nullptr);
         EXPECT_EQ(seen, 1);
-        EXPECT_EQ(dialogs.asked, c.asked ? 1 : 0);
+        EXPECT_EQ(filtering->asked, c.asked ? 1 : 0);
         if (c.asked) {
-            EXPECT_EQ(dialogs.lastSettings, record.Settings());
-            EXPECT_NE(dialogs.lastAdapter, nullptr);
+            EXPECT_NE(filtering->lastAdapter, nullptr);
         }
+        if (c.installed)
+            record.SetSettingsObject(new DWGSettings);
+        else
+            delete filtering;
     }
 }
 

@@ -640,3 +640,40 @@ TEST_F(WorldDraw, BlockReferencesOfACorpusDrawingLandWhereTheirBlocksArePlaced)
 }
 
 } // namespace
+
+// A partial reload lets an entity through on incomplete key data (flag 1 of
+// SetSpecialFlag); once drawn it is asked again, and a refusal drops its
+// geometry.
+TEST_F(WorldDraw, EntityLetThroughOnIncompleteKeyDataIsAskedAgainOnceDrawn)
+{
+    const std::string path = writeFixture(
+        "world-draw-partial.dxf",
+        drawing(kSmallTables, kSmallBlocks,
+                pairs({{0, "LINE"}, {5, "D1"}, {8, "Walls"}, {10, "0"}, {20, "0"}, {30, "0"},
+                       {11, "1"}, {21, "1"}, {31, "0"}})));
+    LinkSettings* settings = record.Settings();
+    settings->setBool(FullReload, false);
+    settings->setBool(ReloadInProgress, true);
+    // A filter table that names nothing.
+    settings->BuildFilterTable(nullptr);
+    struct Case {
+        const char* name;
+        bool marked;
+        bool drawn;
+    } cases[] = {{"not marked", false, true}, {"marked", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int seen = 0;
+        Walk(path, [&](WalkAdapter& adapter) {
+            ++seen;
+            adapter.SetSpecialFlag(1, c.marked);
+            DwgWorldDrawTrans translator;
+            ASSERT_EQ(translator.Init(&adapter, &record), 1);
+            EXPECT_EQ(translator.PrepareToCollect(), c.drawn);
+            EXPECT_EQ(DwgWorldDrawTrans::WorldGeometry()->HasGeometry(), c.drawn);
+            DwgWorldDrawTrans::WorldGeometry()->ClearIngredients();
+        });
+        EXPECT_EQ(seen, 1);
+    }
+    settings->DeleteFilterTable();
+}
