@@ -255,8 +255,8 @@ void TabbedDialog::Initialise(HWND dialog)
             continue;
         }
         // A page lives inside the container whatever its template says.
-        if (GetParent(page.window) != dialog) {
-            const LONG_PTR pageStyle = GetWindowLongPtrA(page.window, GWL_STYLE);
+        const LONG_PTR pageStyle = GetWindowLongPtrA(page.window, GWL_STYLE);
+        if ((pageStyle & WS_CHILD) == 0) {
             SetWindowLongPtrA(page.window, GWL_STYLE, (pageStyle & ~static_cast<LONG_PTR>(WS_POPUP)) | WS_CHILD);
             SetParent(page.window, dialog);
         }
