@@ -67,6 +67,38 @@ constexpr CarrowDialogControl kSelectLinkedObjectsControls[] = {
     {kIdcCancel, K::PushButton, "Cancel"},
 };
 
+// The "Spline Rendering" page of both settings dialogs. Each number is
+// edited in the edit field of its spinner pair.
+constexpr CarrowDialogControl kSplineRenderingControls[] = {
+    {kIdcShapeRenderable, K::CheckBox, "Enable in Renderer"},
+    {kIdcShapeDispRenderMesh, K::CheckBox, "Enable in Viewport"},
+    {kIdcShapeUseViewport, K::CheckBox, "Use Viewport Settings"},
+    {kIdcShapeGenUVs, K::CheckBox, "Generate Mapping Coords."},
+    {kIdcShapeRealWorldMapSize, K::CheckBox, "Real-World Map Size"},
+    {kIdcShapeAutosmooth, K::CheckBox, "Auto-smooth"},
+    {kIdcShapeThresholdLabel, K::Static, "Threshold:"},
+    {kIdcShapeThresholdEdit, K::Edit, ""},
+    {kIdcShapeViewport, K::RadioButton, "Viewport"},
+    {kIdcShapeRenderer, K::RadioButton, "Renderer"},
+    {kIdcShapeRadial, K::RadioButton, "Radial"},
+    {kIdcShapeRectangular, K::RadioButton, "Rectangular"},
+    {kIdcShapeThicknessLabel, K::Static, "Thickness:"},
+    {kIdcShapeThicknessEdit, K::Edit, ""},
+    {kIdcShapeSidesLabel, K::Static, "Sides:"},
+    {kIdcShapeSidesEdit, K::Edit, ""},
+    {kIdcShapeAngleLabel, K::Static, "Angle:"},
+    {kIdcShapeAngleEdit, K::Edit, ""},
+    {kIdcShapeLengthLabel, K::Static, "Length:"},
+    {kIdcShapeLengthEdit, K::Edit, ""},
+    {kIdcShapeWidthLabel, K::Static, "Width:"},
+    {kIdcShapeWidthEdit, K::Edit, ""},
+    {kIdcShapeAngle2Label, K::Static, "Angle:"},
+    {kIdcShapeAngle2Edit, K::Edit, ""},
+    {kIdcShapeAspectLabel, K::Static, "Aspect:"},
+    {kIdcShapeAspectEdit, K::Edit, ""},
+    {kIdcShapeAspectLock, K::CheckBox, ""},
+};
+
 constexpr CarrowDialogTemplate kTemplates[] = {
     {kDlgResolveXref, "Resolve External Reference File", kResolveXrefControls,
      std::size(kResolveXrefControls)},
@@ -76,6 +108,7 @@ constexpr CarrowDialogTemplate kTemplates[] = {
      std::size(kBindConfirmationControls)},
     {kDlgProxyObjects, "Proxy Objects Detected", kProxyObjectsControls,
      std::size(kProxyObjectsControls)},
+    {kDlgSplineRenderingPage, "", kSplineRenderingControls, std::size(kSplineRenderingControls)},
 };
 
 }  // namespace
