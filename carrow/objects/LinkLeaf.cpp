@@ -85,24 +85,6 @@ ILinkTarget* LinkLeaf::Wrapped()
     return GetBaseLinkTarget(GetOperand());
 }
 
-ILinkTarget* LinkLeaf::WrappedToFill()
-{
-    // Leaves made empty through the class descriptors (the filters' leaves)
-    // get their geometry object with the first geometry handed in; without
-    // one that geometry would have nowhere to go.
-    if (GetOperand() == nullptr) {
-        ClassDesc* desc = GetShapePolymorphicGeomDesc();
-        auto* geom = desc != nullptr ? static_cast<Object*>(static_cast<Animatable*>(desc->Create(FALSE))) : nullptr;
-        if (geom == nullptr)
-            return nullptr;
-        if (SetOperand(geom) != REF_SUCCEED) {
-            geom->DeleteThis();
-            return nullptr;
-        }
-    }
-    return Wrapped();
-}
-
 bool LinkLeaf::TransformBy(const Matrix3& tm)
 {
     PolymorphicGeom* geom = AsPolymorphicGeom(GetOperand());
@@ -496,19 +478,19 @@ Tab<const CStr*> LinkLeaf::GetUniqueIdTab()
 
 bool LinkLeaf::AppendMesh(TriObject* mesh, bool& copied)
 {
-    ILinkTarget* wrapped = WrappedToFill();
+    ILinkTarget* wrapped = Wrapped();
     return wrapped != nullptr && wrapped->AppendMesh(mesh, copied);
 }
 
 bool LinkLeaf::AppendShape(ShapeObject* shape, Point3& dir, bool& copied)
 {
-    ILinkTarget* wrapped = WrappedToFill();
+    ILinkTarget* wrapped = Wrapped();
     return wrapped != nullptr && wrapped->AppendShape(shape, dir, copied);
 }
 
 bool LinkLeaf::AppendObject(Object* obj, bool& copied)
 {
-    ILinkTarget* wrapped = WrappedToFill();
+    ILinkTarget* wrapped = Wrapped();
     return wrapped != nullptr && wrapped->AppendObject(obj, copied);
 }
 

@@ -108,8 +108,6 @@ public:
 
 private:
     ILinkTarget* Wrapped();
-    // The wrapped link target, made as a PolymorphicGeom when there is none.
-    ILinkTarget* WrappedToFill();
     bool Sever(Interface* ip, DWORD flags, Object*& replacement);
     // Replaces the leaf by `replacement` on one node that stays.
     void ReplaceOnNode(INode* node, Object* replacement);
