@@ -531,6 +531,11 @@ void LinkComposite::Prune(bool& prunable)
 
 void LinkComposite::RecursiveClearTempFlags()
 {
+    // A composite met again through another parent (a block definition
+    // shows in every instance) has nothing left to clear; telling its
+    // dependents once more would walk every instance each time.
+    const bool marked = m_passMarks != 0 || m_convertedThisPass || m_inScope.NumberSet() > 0 ||
+                        m_hasNewData.NumberSet() > 0;
     for (int i = 0; i < NumComponents(); ++i) {
         if (ILinkTarget* target = IsValidIndex(i) ? GetBaseLinkTarget(GetComponentObject(i)) : nullptr)
             target->RecursiveClearTempFlags();
@@ -540,7 +545,8 @@ void LinkComposite::RecursiveClearTempFlags()
     m_inScope.ClearAll();
     m_convertedThisPass = false;
     m_passMarks = 0;
-    NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+    if (marked)
+        NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
 }
 
 void LinkComposite::GeometryPostProcess(unsigned int flags, float weldThreshold, float smoothAngle,
