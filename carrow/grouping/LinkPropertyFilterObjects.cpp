@@ -11,6 +11,7 @@
 #include "objects/ILinkTarget.h"
 #include "objects/LinkComposite.h"
 #include "objects/LinkLeaf.h"
+#include "objects/PolymorphicGeom.h"
 #include "translate/DbObjAdapter.h"
 #include "translate/LinkObjTranslator.h"
 
@@ -45,6 +46,19 @@ Object* LinkPropertyFilter::MakeLeaf(DbObjAdapter* adapter, Matrix3& tm)
     case 2: {
         ClassDesc* desc = GetGeomLinkLeafClassDesc();
         object = desc != nullptr ? static_cast<Object*>(desc->Create(FALSE)) : nullptr;
+        // An empty leaf passes the geometry it is handed to nothing: it
+        // wraps the mesh-or-shape object that takes the entity's geometry.
+        if (auto* leaf = dynamic_cast<LinkLeaf*>(object)) {
+            ClassDesc* geomDesc = GetShapePolymorphicGeomDesc();
+            auto* geom = geomDesc != nullptr ? static_cast<Object*>(static_cast<Animatable*>(geomDesc->Create(FALSE)))
+                                             : nullptr;
+            if (geom == nullptr || leaf->SetOperand(geom) != REF_SUCCEED) {
+                if (geom != nullptr)
+                    geom->DeleteThis();
+                leaf->DeleteThis();
+                return nullptr;
+            }
+        }
         break;
     }
     default:

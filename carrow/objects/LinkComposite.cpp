@@ -531,6 +531,11 @@ void LinkComposite::Prune(bool& prunable)
 
 void LinkComposite::RecursiveClearTempFlags()
 {
+    // A composite met again through another parent (a block definition
+    // shows in every instance) has nothing left to clear; telling its
+    // dependents once more would walk every instance each time.
+    const bool marked = m_passMarks != 0 || m_convertedThisPass || m_inScope.NumberSet() > 0 ||
+                        m_hasNewData.NumberSet() > 0;
     for (int i = 0; i < NumComponents(); ++i) {
         if (ILinkTarget* target = IsValidIndex(i) ? GetBaseLinkTarget(GetComponentObject(i)) : nullptr)
             target->RecursiveClearTempFlags();
@@ -540,7 +545,8 @@ void LinkComposite::RecursiveClearTempFlags()
     m_inScope.ClearAll();
     m_convertedThisPass = false;
     m_passMarks = 0;
-    NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+    if (marked)
+        NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
 }
 
 void LinkComposite::GeometryPostProcess(unsigned int flags, float weldThreshold, float smoothAngle,
@@ -689,6 +695,65 @@ bool LinkComposite::AppendUniqueId(const CStr& id)
 }
 
 
+
+namespace {
+
+// A controller that another compound object also uses belongs to that
+// object's component as well: its node is not this removal's to delete.
+bool UsedByAnotherComposite(Control* controller, const LinkComposite* self)
+{
+    if (controller == nullptr)
+        return false;
+    for (ReferenceMaker* dep : controller->Dependents())
+        if (dep != self && dep->ClassID() == LINK_COMPOSITE_CLASS_ID)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void LinkComposite::Remove(ComponentIterator& it)
+{
+    const int i = it.Index();
+    Object* obj = IsValidIndex(i) ? GetComponentObject(i) : nullptr;
+    if (obj == nullptr) {
+        SimpleComposite::Remove(it);
+        return;
+    }
+    NodeCollector collector(obj, NodeCollector::kLinkNodes);
+    const INodeTab found = collector.Collect();
+    INodeTab nodes;
+    Control* own = GetComponentControl(i);
+    for (int n = 0; n < found.Count(); ++n) {
+        INode* node = found[n];
+        if (IsBlockStyleParent()) {
+            if (node->GetTMController() == own)
+                nodes.Append(1, &node);
+            continue;
+        }
+        // A node extracted from another component keeps that component's id.
+        int id = -1;
+        if (SortKey::NodeID(node, id) && id != i)
+            continue;
+        if (UsedByAnotherComposite(node->GetTMController(), this))
+            continue;
+        nodes.Append(1, &node);
+    }
+    INodeTab doomed;
+    if (ILinkTarget* target = GetBaseLinkTarget(obj)) {
+        auto* nested = dynamic_cast<LinkComposite*>(obj->FindBaseObject());
+        if (nested == nullptr || !nested->KeepWorldSpace() || nested->IsBlockStyleParent()) {
+            target->SetupCollectNodes();
+            target->CollectNodes(doomed, nullptr, &nodes);
+        }
+    }
+    AppendUniqueNodes(doomed, nodes);
+    if (doomed.Count() > 0)
+        GetCOREInterface()->DeleteNodes(doomed, true, false);
+    // The base drops every row of the component, its key among them.
+    SimpleComposite::Remove(it);
+    NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+}
 
 bool LinkComposite::AddItem(SortKey& key, DbObjAdapter* adapter, Matrix3& tm)
 {

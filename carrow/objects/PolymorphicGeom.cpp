@@ -388,9 +388,18 @@ Object* PolymorphicGeom::ConvertToType(TimeValue t, Class_ID obtype)
 {
     FinishAccumulators();
     Object* parts[] = {m_mesh, m_splines, m_lines};
-    for (Object* part : parts)
-        if (part != nullptr && part->CanConvertToType(obtype))
-            return part->ConvertToType(t, obtype);
+    for (Object* part : parts) {
+        if (part == nullptr || !part->CanConvertToType(obtype))
+            continue;
+        // The caller owns what it gets when it is not this object: a part
+        // that answers itself is handed out as a copy, never the part.
+        Object* converted = part->ConvertToType(t, obtype);
+        if (converted == part) {
+            RemapDir remap;
+            converted = dynamic_cast<Object*>(part->Clone(remap));
+        }
+        return converted;
+    }
     return nullptr;
 }
 

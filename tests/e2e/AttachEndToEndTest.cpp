@@ -9,6 +9,9 @@
 #include "scene-host/ScriptRunner.h"
 
 #include "host/ClassDirectory.h"
+#include "host/DerivedObject.h"
+#include "host/ExtrudeMod.h"
+#include "host/StdMat.h"
 #include "host/Hold.h"
 #include "host/HostObjectClasses.h"
 #include "host/INode.h"
@@ -238,6 +241,226 @@ TEST_F(AttachEndToEndTest, UnchangedReloadKeepsTheFigures)
     const fs::path site = fs::path(CARROW_EXAMPLES_DIR) / "site.dxf";
     ASSERT_EQ(Run("CarrowMgr.Attach " + Quoted(site.string())), "true");
     const SceneFigures attached = ComputeSceneFigures();
+    ASSERT_EQ(Run("CarrowMgr.Reload 1"), "true");
+    const SceneFigures reloaded = ComputeSceneFigures();
+    ASSERT_EQ(reloaded.layers.size(), attached.layers.size());
+    for (const auto& [name, a] : attached.layers) {
+        SCOPED_TRACE(name);
+        auto it = reloaded.layers.find(name);
+        ASSERT_NE(it, reloaded.layers.end());
+        EXPECT_EQ(it->second.nodes, a.nodes);
+        EXPECT_EQ(it->second.triangles, a.triangles);
+        EXPECT_EQ(it->second.lines, a.lines);
+    }
+}
+
+namespace {
+
+// Every node under the scene's root with the object it shows.
+struct Shown {
+    INode* node;
+    Object* object;
+    std::string name;
+};
+
+std::vector<Shown> SceneNodes()
+{
+    std::vector<Shown> out;
+    INode* root = GetCOREInterface()->GetRootNode();
+    std::vector<INode*> stack{root};
+    while (!stack.empty()) {
+        INode* node = stack.back();
+        stack.pop_back();
+        if (node != root)
+            out.push_back({node, node->GetObjectRef(), node->GetName()});
+        for (int i = 0; i < node->NumberOfChildren(); ++i)
+            if (INode* child = node->GetChildNode(i))
+                stack.push_back(child);
+    }
+    return out;
+}
+
+std::vector<INode*> NodesNamed(const std::string& name)
+{
+    std::vector<INode*> out;
+    for (const Shown& s : SceneNodes())
+        if (s.name == name)
+            out.push_back(s.node);
+    return out;
+}
+
+// Replaces every `from` in text by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The sample drawing without its block references: what is left draws
+// layers only.
+std::string WithoutInserts(std::string text)
+{
+    for (std::size_t at = text.find("  0\nINSERT\n"); at != std::string::npos; at = text.find("  0\nINSERT\n", at)) {
+        const std::size_t next = text.find("\n  0\n", at + 1);
+        if (next == std::string::npos)
+            break;
+        text.erase(at, next + 1 - at);
+    }
+    return text;
+}
+
+fs::path CopyOfSite(const std::string& name, bool withBlocks = true)
+{
+    const char* tmp = std::getenv("CARROW_TEST_TMP");
+    const fs::path dir = fs::path(tmp ? tmp : "/tmp") / "attach-e2e-life";
+    fs::create_directories(dir);
+    const fs::path path = dir / name;
+    const std::string text = ReadFile(fs::path(CARROW_EXAMPLES_DIR) / "site.dxf");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << (withBlocks ? text : WithoutInserts(text));
+    return path;
+}
+
+} // namespace
+
+// Under every combine scenario a reload of a drawing that did not change
+// keeps each node and the object it shows: nothing is made again.
+TEST_F(AttachEndToEndTest, UnchangedReloadKeepsNodesAndObjectsInEveryScenario)
+{
+    struct Case {
+        int id;
+        const char* name;
+    } cases[] = {{0, "Layer"},
+                 {1, "Color"},
+                 {5, "One Object"},
+                 {6, "One-to-One (no combining)"},
+                 {20, "Layer, Blocks as Node Hierarchy"},
+                 {21, "Entity, Blocks as Node Hierarchy"},
+                 {22, "Layer, Blocks as Node Hierarchy, Split by Material"}};
+    const fs::path site = CopyOfSite("site-scenarios.dxf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ip->ResetScene();
+        SetCombineScenario(c.id);
+        ASSERT_EQ(Run("CarrowMgr.Attach " + Quoted(site.string())), "true");
+        const std::vector<Shown> attached = SceneNodes();
+        const SceneFigures figures = ComputeSceneFigures();
+        EXPECT_FALSE(attached.empty());
+        ASSERT_EQ(Run("CarrowMgr.Reload 1"), "true");
+        const std::vector<Shown> reloaded = SceneNodes();
+        ASSERT_EQ(reloaded.size(), attached.size());
+        for (std::size_t i = 0; i < attached.size(); ++i) {
+            SCOPED_TRACE(attached[i].name);
+            EXPECT_EQ(reloaded[i].node, attached[i].node);
+            EXPECT_EQ(reloaded[i].object, attached[i].object);
+        }
+        const SceneFigures again = ComputeSceneFigures();
+        for (const auto& [layer, f] : figures.layers) {
+            SCOPED_TRACE(layer);
+            auto it = again.layers.find(layer);
+            ASSERT_NE(it, again.layers.end());
+            EXPECT_EQ(it->second.triangles, f.triangles);
+            EXPECT_EQ(it->second.lines, f.lines);
+        }
+        ASSERT_EQ(Run("CarrowMgr.Detach 1"), "true");
+    }
+}
+
+// A drawing changed on disk reloads by key: a kept object keeps the user's
+// move, material and modifier; deleted keys lose their objects and new keys
+// make new ones.
+TEST_F(AttachEndToEndTest, ChangedDrawingReloadsByKeyAndKeepsTheUsersWork)
+{
+    const fs::path site = CopyOfSite("site-changed.dxf", false);
+    ASSERT_EQ(Run("CarrowMgr.Attach " + Quoted(site.string())), "true");
+    const std::vector<INode*> road = NodesNamed("Layer:Road");
+    ASSERT_EQ(road.size(), 1u);
+    INode* kept = road[0];
+    Object* keptObject = kept->GetObjectRef();
+    kept->Move(0, Matrix3(true), Point3(0.0f, 0.0f, 10.0f));
+    const Point3 movedTo = kept->GetNodeTM(0).GetTrans();
+    StdMat* material = NewDefaultStdMat();
+    kept->SetMtl(material);
+    IDerivedObject* derived = CreateDerivedObject(keptObject);
+    derived->AddModifier(new ExtrudeMod());
+    kept->SetObjectRef(derived);
+
+    // Move a road line, add a fence on a new layer, rename a layer.
+    std::string text = ReadFile(site);
+    text = Replaced(text, " 20\n6.0\n 30\n0.0\n 11\n45.0\n 21\n6.0\n", " 20\n7.0\n 30\n0.0\n 11\n45.0\n 21\n7.0\n");
+    text = Replaced(text, "  0\nTEXT\n",
+                    "  0\nLINE\n  8\nFence\n 10\n0.0\n 20\n40.0\n 30\n0.0\n 11\n40.0\n 21\n40.0\n 31\n0.0\n  0\nTEXT\n");
+    text = Replaced(text, "  0\nENDTAB\n", "  0\nLAYER\n  2\nFence\n 70\n0\n 62\n5\n  6\nCONTINUOUS\n  0\nENDTAB\n");
+    text = Replaced(text, "\nBuilding\n", "\nHouse\n");
+    ASSERT_NE(text, ReadFile(site));
+    std::ofstream(site, std::ios::binary | std::ios::trunc) << text;
+
+    ASSERT_EQ(Run("CarrowMgr.Reload 1"), "true");
+    EXPECT_EQ(NodesNamed("Layer:Road"), road);
+    EXPECT_EQ(kept->GetObjectRef(), derived);
+    EXPECT_EQ(derived->NumModifiers(), 1);
+    EXPECT_EQ(derived->GetObjRef(), keptObject);
+    EXPECT_EQ(kept->GetMtl(), material);
+    EXPECT_EQ(kept->GetNodeTM(0).GetTrans(), movedTo);
+    EXPECT_TRUE(NodesNamed("Layer:Building").empty());
+    EXPECT_EQ(NodesNamed("Layer:House").size(), 1u);
+    EXPECT_EQ(NodesNamed("Layer:Fence").size(), 1u);
+    // The moved line reached the kept object.
+    kept->SetObjectRef(keptObject);
+    const SceneFigures figures = ComputeSceneFigures();
+    auto it = figures.layers.find("Road");
+    ASSERT_NE(it, figures.layers.end());
+    EXPECT_FLOAT_EQ(static_cast<float>(it->second.box.max.y - it->second.box.min.y), 7.0f);
+}
+
+// Blocks through a reload of a changed drawing and a detach: a deleted
+// reference loses its node, a renamed block makes new ones, and detach
+// leaves none of the block's nodes.
+TEST_F(AttachEndToEndTest, BlocksFollowTheDrawingThroughReloadAndDetach)
+{
+    const fs::path site = CopyOfSite("site-blocks.dxf");
+    ASSERT_EQ(Run("CarrowMgr.Attach " + Quoted(site.string())), "true");
+    EXPECT_EQ(CompareByLayer(ComputeDrawingFigures(site.string()), ComputeSceneFigures(), 1e-5), "");
+    ASSERT_EQ(NodesNamed("Block:TREE").size(), 5u);
+    std::string text = ReadFile(site);
+    text = Replaced(text, "  0\nINSERT\n  8\nTrees\n  2\nTREE\n 10\n20.0\n 20\n32.0\n 30\n0.0\n", "");
+    text = Replaced(text, "\nTREE\n", "\nBUSH\n");
+    std::ofstream(site, std::ios::binary | std::ios::trunc) << text;
+    ASSERT_EQ(Run("CarrowMgr.Reload 1"), "true");
+    EXPECT_TRUE(NodesNamed("Block:TREE").empty());
+    EXPECT_EQ(NodesNamed("Block:BUSH").size(), 4u);
+    EXPECT_EQ(CompareByLayer(ComputeDrawingFigures(site.string()), ComputeSceneFigures(), 1e-5), "");
+    ASSERT_EQ(Run("CarrowMgr.Detach 1"), "true");
+    EXPECT_TRUE(SceneNodes().empty());
+}
+
+// Detach takes the linked objects away; bind keeps them and drops the link.
+// A saved scene loads back with its link, which reloads.
+TEST_F(AttachEndToEndTest, DetachBindAndASavedSceneThatReloads)
+{
+    const fs::path site = CopyOfSite("site-life.dxf", false);
+    ASSERT_EQ(Run("CarrowMgr.Attach " + Quoted(site.string())), "true");
+    ASSERT_EQ(Run("CarrowMgr.Detach 1"), "true");
+    EXPECT_TRUE(SceneNodes().empty());
+    EXPECT_EQ(Run("CarrowMgr.numLinks"), "0");
+
+    ASSERT_EQ(Run("CarrowMgr.Attach " + Quoted(site.string())), "true");
+    const std::size_t linked = SceneNodes().size();
+    ASSERT_GT(linked, 0u);
+    ASSERT_EQ(Run("CarrowMgr.Bind 1"), "true");
+    EXPECT_EQ(SceneNodes().size(), linked);
+    EXPECT_EQ(Run("CarrowMgr.numLinks"), "0");
+    EXPECT_EQ(CompareByLayer(ComputeDrawingFigures(site.string()), ComputeSceneFigures(), 1e-5), "");
+
+    ip->ResetScene();
+    ASSERT_EQ(Run("CarrowMgr.Attach " + Quoted(site.string())), "true");
+    const SceneFigures attached = ComputeSceneFigures();
+    const fs::path scene = site.parent_path() / "site-life.scene";
+    ASSERT_EQ(Run("save " + Quoted(scene.string())), "");
+    ip->ResetScene();
+    EXPECT_TRUE(SceneNodes().empty());
+    ASSERT_EQ(Run("load " + Quoted(scene.string())), "");
+    EXPECT_EQ(Run("CarrowMgr.numLinks"), "1");
     ASSERT_EQ(Run("CarrowMgr.Reload 1"), "true");
     const SceneFigures reloaded = ComputeSceneFigures();
     ASSERT_EQ(reloaded.layers.size(), attached.layers.size());

@@ -355,3 +355,42 @@ TEST_F(LinkCompositeTest, SeverCollection)
         }
     }
 }
+
+// A component whose key did not come back takes its link nodes with it;
+// a node the user made for the same object is not the link's to delete.
+TEST_F(LinkCompositeTest, PrunedComponentTakesItsLinkNodes)
+{
+    struct Case {
+        const char* name;
+        bool linkNode;
+        bool nodeRemains;
+    } cases[] = {
+        {"a node the link made", true, false},
+        {"a node of the user's", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkComposite* comp = Make();
+        LinkLeaf* gone = MeshLeaf();
+        comp->AppendComponent(gone, WStr("gone"), true, IntKey(1), nullptr);
+        LinkLeaf* kept = MeshLeaf();
+        comp->AppendComponent(kept, WStr("kept"), true, IntKey(2), nullptr);
+        INode* goneNode = CreateWrappedNode(gone, "gone");
+        INode* keptNode = CreateWrappedNode(kept, "kept");
+        if (c.linkNode) {
+            SortKey::SetIsLinkNode(goneNode, false);
+            SortKey::SetIsLinkNode(keptNode, false);
+        }
+        comp->RecursiveClearTempFlags();
+        comp->FreeCaches();
+        comp->SetComponentUpdated(1);
+        bool prunable = false;
+        comp->Prune(prunable);
+        EXPECT_FALSE(prunable);
+        EXPECT_FALSE(comp->IsValidIndex(0));
+        EXPECT_TRUE(comp->IsValidIndex(1));
+        EXPECT_EQ(GetCOREInterface()->GetINodeByName("gone") != nullptr, c.nodeRemains);
+        EXPECT_EQ(GetCOREInterface()->GetINodeByName("kept"), keptNode);
+        GetCOREInterface()->ResetScene();
+    }
+}

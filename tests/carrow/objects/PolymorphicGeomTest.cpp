@@ -427,3 +427,27 @@ TEST(PolymorphicGeom, SaveStopsAtTheFirstFailingChunk)
     FailingSave ok(1000);
     EXPECT_EQ(h.geom->Save(&ok), IO_OK);
 }
+
+// The caller of a conversion owns what it gets: converting to a kind one
+// part already is hands out a copy, and deleting it leaves the part whole.
+TEST(PolymorphicGeom, ConversionHandsOutACopyNeverAPart)
+{
+    Holder h;
+    bool copied = true;
+    Point3 dir(0, 0, 1);
+    ASSERT_TRUE(h.target()->AppendMesh(MakeMesh(2), copied));
+    ASSERT_TRUE(h.target()->AppendShape(MakeSplines({{0, 0, 0}, {1, 0, 0}}), dir, copied));
+    const Class_ID kinds[] = {TRIOBJ_CLASS_ID, SPLINESHAPE_CLASS_ID};
+    for (const Class_ID& kind : kinds) {
+        ASSERT_TRUE(h.geom->CanConvertToType(kind));
+        Object* converted = h.geom->ConvertToType(0, kind);
+        ASSERT_NE(converted, nullptr);
+        EXPECT_EQ(converted->ClassID(), kind);
+        EXPECT_NE(converted, h.geom->GetMeshObject());
+        EXPECT_NE(converted, static_cast<Object*>(h.geom->GetReference(PolymorphicGeom::kSplinesRef)));
+        converted->DeleteThis();
+    }
+    ASSERT_NE(h.geom->GetMeshObject(), nullptr);
+    EXPECT_EQ(Faces(h.geom), 4);
+    EXPECT_NE(h.geom->GetReference(PolymorphicGeom::kSplinesRef), nullptr);
+}
