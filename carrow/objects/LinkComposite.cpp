@@ -696,65 +696,6 @@ bool LinkComposite::AppendUniqueId(const CStr& id)
 
 
 
-namespace {
-
-// A controller that another compound object also uses belongs to that
-// object's component as well: its node is not this removal's to delete.
-bool UsedByAnotherComposite(Control* controller, const LinkComposite* self)
-{
-    if (controller == nullptr)
-        return false;
-    for (ReferenceMaker* dep : controller->Dependents())
-        if (dep != self && dep->ClassID() == LINK_COMPOSITE_CLASS_ID)
-            return true;
-    return false;
-}
-
-}  // namespace
-
-void LinkComposite::Remove(ComponentIterator& it)
-{
-    const int i = it.Index();
-    Object* obj = IsValidIndex(i) ? GetComponentObject(i) : nullptr;
-    if (obj == nullptr) {
-        SimpleComposite::Remove(it);
-        return;
-    }
-    NodeCollector collector(obj, NodeCollector::kLinkNodes);
-    const INodeTab found = collector.Collect();
-    INodeTab nodes;
-    Control* own = GetComponentControl(i);
-    for (int n = 0; n < found.Count(); ++n) {
-        INode* node = found[n];
-        if (IsBlockStyleParent()) {
-            if (node->GetTMController() == own)
-                nodes.Append(1, &node);
-            continue;
-        }
-        // A node extracted from another component keeps that component's id.
-        int id = -1;
-        if (SortKey::NodeID(node, id) && id != i)
-            continue;
-        if (UsedByAnotherComposite(node->GetTMController(), this))
-            continue;
-        nodes.Append(1, &node);
-    }
-    INodeTab doomed;
-    if (ILinkTarget* target = GetBaseLinkTarget(obj)) {
-        auto* nested = dynamic_cast<LinkComposite*>(obj->FindBaseObject());
-        if (nested == nullptr || !nested->KeepWorldSpace() || nested->IsBlockStyleParent()) {
-            target->SetupCollectNodes();
-            target->CollectNodes(doomed, nullptr, &nodes);
-        }
-    }
-    AppendUniqueNodes(doomed, nodes);
-    if (doomed.Count() > 0)
-        GetCOREInterface()->DeleteNodes(doomed, true, false);
-    // The base drops every row of the component, its key among them.
-    SimpleComposite::Remove(it);
-    NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
-}
-
 bool LinkComposite::AddItem(SortKey& key, DbObjAdapter* adapter, Matrix3& tm)
 {
     // Components outside blocks carry no drawing transform.

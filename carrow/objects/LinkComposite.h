@@ -194,8 +194,6 @@ public:
 
     int NumRefRows() override { return 3; }
     IRefArrayRow* RefRow(int row) override;
-    // A removed component takes its link nodes with it.
-    void Remove(ComponentIterator& it) override;
 
     // ILinkTarget.
     bool AddItem(SortKey& key, DbObjAdapter* adapter, Matrix3& tm) override;
