@@ -56,7 +56,26 @@ constexpr CarrowDialogControl kBindConfirmationControls[] = {
     {kIdcCancel, K::PushButton, "Cancel"},
 };
 
+// The utility panel's pages; the container holds only the tab control,
+// which the tabbed dialog makes itself.
+constexpr CarrowDialogControl kPanelFilesPageControls[] = {
+    {kIdcStatic, K::Static, "Linked files:"},
+    {kIdcLinkedFileList, K::ListBox, ""},
+    {kIdcFilesReload, K::PushButton, "Reload..."},
+    {kIdcFilesShowReloadOptions, K::CheckBox, "Show Reload options"},
+    {kIdcFilesDetach, K::PushButton, "Detach..."},
+    {kIdcFilesBind, K::PushButton, "Bind..."},
+};
+
+constexpr CarrowDialogControl kPanelDebugPageControls[] = {
+    {kIdcDebugTimeEvents, K::CheckBox, "Time major events"},
+    {kIdcDebugWriteMaterialXml, K::CheckBox, "Write out material xml files"},
+};
+
 constexpr CarrowDialogTemplate kTemplates[] = {
+    {kDlgPanelContainer, "Carrow Manager", nullptr, 0},
+    {kDlgPanelFilesPage, "", kPanelFilesPageControls, std::size(kPanelFilesPageControls)},
+    {kDlgPanelDebugPage, "", kPanelDebugPageControls, std::size(kPanelDebugPageControls)},
     {kDlgResolveXref, "Resolve External Reference File", kResolveXrefControls,
      std::size(kResolveXrefControls)},
     {kDlgBindConfirmation, "Carrow Bind Confirmation", kBindConfirmationControls,
