@@ -4,6 +4,7 @@
 #include "../settings/SettingsTestSupport.h"
 
 #include "RegistryLinkTable.h"
+#include "host/ClassDesc.h"
 #include "host/TrackView.h"
 #include "link/FormatRegistry.h"
 #include "link/GetLinkTable.h"
@@ -13,6 +14,7 @@
 #include "plugin/PluginResources.h"
 #include "resources/ResourceIds.h"
 #include "settings/DBManUI.h"
+#include "ui/DBManUIClassDesc.h"
 #include "ui/TabbedDialog.h"
 #include "win/UiScript.h"
 #include "win/WinControls.h"
@@ -355,6 +357,23 @@ TEST_F(UiPanelTest, ReloadOptionsBox)
     EXPECT_EQ(IsDlgButtonChecked(FilesPage(), kIdcFilesShowReloadOptions), static_cast<UINT>(BST_UNCHECKED));
     GetDlgItemTextA(FilesPage(), kIdcFilesReload, text, sizeof text);
     EXPECT_STREQ(text, "Reload");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UiPanelTest, ClassDescriptorHandsOutTheOnePanel)
+{
+    ClassDesc* cd = GetDBManUIClassDesc();
+    ASSERT_NE(cd, nullptr);
+    EXPECT_EQ(cd->IsPublic(), 1);
+    EXPECT_STREQ(cd->ClassName(), "Carrow Manager");
+    EXPECT_STREQ(cd->Category(), "Orlo STANDARD");
+    EXPECT_EQ(cd->SuperClassID(), 0x1020u);
+    EXPECT_EQ(cd->ClassID(), Class_ID(0xa5ba7dc1, 0x8ba766d6));
+    EXPECT_EQ(cd->Create(FALSE), static_cast<void*>(m_panel));
+    EXPECT_EQ(cd->Create(TRUE), static_cast<void*>(m_panel));
 }
 
 } // namespace
