@@ -174,6 +174,8 @@ TEST_F(UiPanelTest, ShowOpensOnceAndHideCloses)
     ASSERT_TRUE(m_panel->IsVisible());
     HWND window = m_panel->GetWindow();
     ASSERT_NE(window, nullptr);
+    HWND files = FilesPage();
+    ASSERT_NE(files, nullptr);
     EXPECT_EQ(m_panel->GetLinkTable(), m_table);
     EXPECT_EQ(m_table->listeners.size(), 1u);
 
@@ -187,6 +189,7 @@ TEST_F(UiPanelTest, ShowOpensOnceAndHideCloses)
     EXPECT_FALSE(m_panel->IsForeground());
     EXPECT_EQ(m_panel->GetWindow(), nullptr);
     EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(IsWindow(files));
     EXPECT_TRUE(m_table->listeners.empty());
     EXPECT_EQ(m_panel->GetLinkTable(), nullptr);
 }
@@ -374,6 +377,35 @@ TEST_F(UiPanelTest, ClassDescriptorHandsOutTheOnePanel)
     EXPECT_EQ(cd->ClassID(), Class_ID(0xa5ba7dc1, 0x8ba766d6));
     EXPECT_EQ(cd->Create(FALSE), static_cast<void*>(m_panel));
     EXPECT_EQ(cd->Create(TRUE), static_cast<void*>(m_panel));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UiPanelTest, FilesListRefillsOnlyWhileItsTabIsShown)
+{
+    setenv("CARROW_SHOW_DEBUG_CONTROLS", "", 1);
+    m_panel->Show(GetCOREInterface());
+    ASSERT_TRUE(UiScript::Act(m_panel->GetWindow(), Action(UiActionKind::SelectTab, 0, m_panel->PageIndex(3))));
+    m_table->Add("a.dxf");
+    m_table->NotifyListeners();
+    EXPECT_EQ(SendMessage(List(), LB_GETCOUNT, 0, 0), 0);
+    EXPECT_FALSE(m_panel->IsFilesPageActive());
+
+    ASSERT_TRUE(UiScript::Act(m_panel->GetWindow(), Action(UiActionKind::SelectTab, 0, m_panel->PageIndex(1))));
+    EXPECT_TRUE(m_panel->IsFilesPageActive());
+    EXPECT_EQ(SendMessage(List(), LB_GETCOUNT, 0, 0), 1);
+    EXPECT_TRUE(Enabled(kIdcFilesReload));
+}
+
+TEST_F(UiPanelTest, EnableReachesThePanelWindow)
+{
+    m_panel->Show(GetCOREInterface());
+    m_panel->Enable(false);
+    EXPECT_FALSE(IsWindowEnabled(m_panel->GetWindow()));
+    m_panel->Enable(true);
+    EXPECT_TRUE(IsWindowEnabled(m_panel->GetWindow()));
 }
 
 } // namespace
