@@ -409,3 +409,34 @@ TEST_F(UiPanelTest, EnableReachesThePanelWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UiPanelTest, TimedCommandsReportTheirDuration)
+{
+    setenv("CARROW_SHOW_DEBUG_CONTROLS", "", 1);
+    m_table->Add("a.dxf");
+    m_panel->Show(GetCOREInterface());
+    HWND window = m_panel->GetWindow();
+    HWND debug = m_panel->GetTabbedDialog()->GetPageWindow(m_panel->PageIndex(3));
+    ASSERT_TRUE(UiScript::Act(window, Action(UiActionKind::SelectTab, 0, m_panel->PageIndex(3))));
+    ASSERT_TRUE(UiScript::Act(debug, Action(UiActionKind::Check, kIdcDebugTimeEvents, -1, BST_CHECKED)));
+    ASSERT_TRUE(UiScript::Act(window, Action(UiActionKind::SelectTab, 0, m_panel->PageIndex(1))));
+
+    UiScript::Reset();
+    Click(kIdcFilesReload);
+    const std::vector<UiShown> shown = UiScript::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text.rfind("Elapsed time: ", 0), 0u) << shown[0].text;
+    EXPECT_NE(shown[0].text.find(" seconds"), std::string::npos);
+
+    // Off again: no box.
+    ASSERT_TRUE(UiScript::Act(window, Action(UiActionKind::SelectTab, 0, m_panel->PageIndex(3))));
+    ASSERT_TRUE(UiScript::Act(debug, Action(UiActionKind::Check, kIdcDebugTimeEvents, -1, BST_UNCHECKED)));
+    ASSERT_TRUE(UiScript::Act(window, Action(UiActionKind::SelectTab, 0, m_panel->PageIndex(1))));
+    UiScript::Reset();
+    Click(kIdcFilesReload);
+    EXPECT_TRUE(UiScript::Shown().empty());
+}
+
+} // namespace
