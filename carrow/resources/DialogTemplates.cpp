@@ -67,9 +67,10 @@ constexpr CarrowDialogControl kPanelFilesPageControls[] = {
     {kIdcFilesBind, K::PushButton, "Bind..."},
 };
 
+// The material-file box ("Write out material xml files", 3217) joins once
+// the link table has the switch it sets.
 constexpr CarrowDialogControl kPanelDebugPageControls[] = {
     {kIdcDebugTimeEvents, K::CheckBox, "Time major events"},
-    {kIdcDebugWriteMaterialXml, K::CheckBox, "Write out material xml files"},
 };
 
 constexpr CarrowDialogTemplate kTemplates[] = {
