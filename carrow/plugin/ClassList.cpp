@@ -20,6 +20,7 @@
 #include "plugin/CarrowActions.h"
 #include "plugin/PendingClassDescs.h"
 #include "translate/DwgPointTrans.h"
+#include "ui/DBManUIClassDesc.h"
 
 #include <iterator>
 
@@ -37,7 +38,7 @@ ClassDesc* Pending()
 // pairs at 7/8, 9/10, 11/12 and 34/35 are one class offered under the
 // geometric-object and the shape super class.
 constexpr Getter kClassList[] = {
-    Pending<PendingClass::DBManUI>,                      // 0
+    GetDBManUIClassDesc,                                 // 0
     GetLinkTableDescWithActions,                         // 1
     GetDwgTableRecDesc,                                  // 2
     GetQeObjectTableDesc,                                // 3

@@ -24,7 +24,6 @@ struct PendingInfo {
 };
 
 constexpr PendingInfo kPending[] = {
-    {PendingClass::DBManUI, 20687, UTILITY_CLASS_ID, 0xa5ba7dc1, 0x8ba766d6, true, nullptr, 20688},
     {PendingClass::CarrowAsDwgImporter, 20811, SCENE_IMPORT_CLASS_ID, 0x23db1807, 0x1ea041ec, true, "Scene Export",
      0},
 };

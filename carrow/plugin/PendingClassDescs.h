@@ -9,7 +9,6 @@
 class ClassDesc;
 
 enum class PendingClass {
-    DBManUI,
     CarrowAsDwgImporter,
     kCount
 };

@@ -99,7 +99,27 @@ constexpr CarrowDialogControl kSplineRenderingControls[] = {
     {kIdcShapeAspectLock, K::CheckBox, ""},
 };
 
+// The utility panel's pages; the container holds only the tab control,
+// which the tabbed dialog makes itself.
+constexpr CarrowDialogControl kPanelFilesPageControls[] = {
+    {kIdcStatic, K::Static, "Linked files:"},
+    {kIdcLinkedFileList, K::ListBox, ""},
+    {kIdcFilesReload, K::PushButton, "Reload..."},
+    {kIdcFilesShowReloadOptions, K::CheckBox, "Show Reload options"},
+    {kIdcFilesDetach, K::PushButton, "Detach..."},
+    {kIdcFilesBind, K::PushButton, "Bind..."},
+};
+
+// The material-file box ("Write out material xml files", 3217) joins once
+// the link table has the switch it sets.
+constexpr CarrowDialogControl kPanelDebugPageControls[] = {
+    {kIdcDebugTimeEvents, K::CheckBox, "Time major events"},
+};
+
 constexpr CarrowDialogTemplate kTemplates[] = {
+    {kDlgPanelContainer, "Carrow Manager", nullptr, 0},
+    {kDlgPanelFilesPage, "", kPanelFilesPageControls, std::size(kPanelFilesPageControls)},
+    {kDlgPanelDebugPage, "", kPanelDebugPageControls, std::size(kPanelDebugPageControls)},
     {kDlgResolveXref, "Resolve External Reference File", kResolveXrefControls,
      std::size(kResolveXrefControls)},
     {kDlgSelectLinkedObjects, "Select Linked Objects", kSelectLinkedObjectsControls,

@@ -10,6 +10,7 @@
 #include "link/IOrloLinkTable.h"
 #include "link/IRescaleFileUnits.h"
 #include "link/IniHelper.h"
+#include "link/LinkTableRecord.h"
 #include "link/MessageBoxes.h"
 #include "settings/LinkSettings.h"
 #include "win/UiScript.h"
@@ -156,11 +157,15 @@ FormatFactory* FactoryByFormat(int formatCode)
 
 }  // namespace
 
-DBManUI::DBManUI() = default;
+DBManUI::DBManUI()
+{
+    InitializeCriticalSection(&m_refillLock);
+}
 
 DBManUI::~DBManUI()
 {
     ReleasePendingAttachData();
+    DeleteCriticalSection(&m_refillLock);
 }
 
 DBManUI* GetDBManUI()
@@ -177,10 +182,20 @@ int DBManUI::Attach(int)
 void DBManUI::Show(Interface* host)
 {
     m_host = host;
+    LinkTableRecord::SetSaveBack(IniHelper::SuppressSave() == 0);
     m_linkTable = ::GetLinkTable();
     if (m_linkTable == nullptr)
         return;
     RefreshPresetList(true);
+    bool created = false;
+    if (m_window != nullptr)
+        ShowWindow(m_window, SW_RESTORE);
+    else
+        created = CreatePanelWindow();
+    LinkListChanged();
+    // Only a new window joins the listeners: a restored one is among them.
+    if (created && m_linkTable != nullptr)
+        m_linkTable->AddListener(this);
 }
 
 void DBManUI::Enable(bool enable)
@@ -191,8 +206,8 @@ void DBManUI::Enable(bool enable)
 
 void DBManUI::Hide()
 {
-    // Closing is the window code's: a panel without a window is closed
-    // already, and no window is made here.
+    if (m_host != nullptr && m_tabbed != nullptr)
+        Close();
 }
 
 bool DBManUI::IsForeground()

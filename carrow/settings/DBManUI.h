@@ -11,17 +11,19 @@
 // 1970, 32 bits) and the settings keys. Section names are read whole, so
 // numbering and lookups see every section of the file.
 //
-// The panel window, its pages and the attach from its Open dialog are made
-// by the panel's window code; until that code opens the window, the panel
-// is closed: no window, not visible, nothing to enable.
+// The panel window and its pages are the window code's (ui/); the attach
+// from an Open dialog is not built yet, so Attach answers 0.
 
 #include "host/CStr.h"
+#include "link/OrloLinkList.h"
 #include "settings/ICarrowManagerUI.h"
+#include "win/WinThread.h"
 
 #include <memory>
 #include <vector>
 
 class LinkSettings;
+class TabbedDialog;
 
 struct PresetEntry {
     CStr section;
@@ -32,7 +34,7 @@ struct PresetEntry {
     bool grouped = false;
 };
 
-class DBManUI : public ICarrowManagerUI {
+class DBManUI : public OrloLinkList, public ICarrowManagerUI {
 public:
     DBManUI();
     ~DBManUI();
@@ -44,10 +46,12 @@ public:
     // The Open dialog of the Attach page belongs to the window code: without
     // it nothing is attached (0).
     int Attach(int nonInteractive) override;
-    // Keeps the host, binds to the link table and re-reads the preset list;
-    // without a link table it stops after keeping the host.
+    // Keeps the host, binds to the link table, re-reads the preset list and
+    // opens (or restores) the panel window; without a link table it stops
+    // after keeping the host.
     void Show(Interface* host) override;
     void Enable(bool enable) override;
+    // Closes an open panel.
     void Hide() override;
     bool IsVisible() override { return m_filesPage != nullptr; }
     bool IsForeground() override;
@@ -117,8 +121,31 @@ public:
     // to the widest history entry plus 8 pixels, never narrows it.
     void FitFileHistoryDropWidth(HWND page);
 
+    // ---- The panel window (ui/DBManUIPanel.cpp) ----
+    // Refills the Files page list while that page is shown; any thread.
+    void LinkListChanged() override;
+    // Re-reads the Files page selection and enables its buttons.
+    void UpdateControls();
+    void Close();
+    TabbedDialog* GetTabbedDialog() const { return m_tabbed; }
+    // Tab index of a page (0 Attach, 1 Files, 2 Presets, 3 Debug); 255 when
+    // the panel has no such page.
+    int PageIndex(int page) const { return page >= 0 && page < 4 ? m_pageIndex[page] : 255; }
+    const std::vector<int>& RowIds() const { return m_rowIds; }
+    bool IsFilesPageActive() const { return m_filesPageActive; }
+    bool GetTimingSwitch() const { return m_timing; }
+
 private:
     bool PendingFor(const CStr& fileName) const;
+    // Steps of Show that make the window; false when it cannot be made.
+    bool CreatePanelWindow();
+    bool FilesPageShown() const;
+    void FilesCommand(HWND page, int id, int code);
+    void ReportElapsed(long started);
+
+    static INT_PTR ContainerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static INT_PTR FilesPageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static INT_PTR DebugPageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     Interface* m_host = nullptr;
     HWND m_window = nullptr;
@@ -131,6 +158,17 @@ private:
     ILinkableFile* m_pendingFile = nullptr;
     IExcludeLayers* m_pendingExclude = nullptr;
     IRescaleFileUnits* m_pendingRescale = nullptr;
+
+    TabbedDialog* m_tabbed = nullptr;
+    int m_startPage = 0;
+    unsigned char m_pageIndex[4] = {255, 255, 255, 255};
+    std::vector<int> m_rowIds;
+    bool m_filesPageActive = false;
+    bool m_timing = false;
+    // Reload settings dialog suppressed, as read when the Files page opened
+    // or its box last changed.
+    bool m_reloadQuiet = false;
+    CRITICAL_SECTION m_refillLock;
 };
 
 // The process's panel; null only when it could not be made.

@@ -65,9 +65,12 @@ TEST_F(CarrowActions, LinkTableDescriptorReportsTheManagerTable)
 TEST_F(CarrowActions, ToggleRunsThroughTheHostsActionManager)
 {
     ASSERT_TRUE(GetActionManager()->RegisterActionTable(LibClassDesc(1)->GetActionTable(0)));
-    // The panel window belongs to the window code; without it the panel
-    // stays hidden, and the toggle asks it to show every time.
+    // The toggle opens the panel window, then closes it again.
     EXPECT_TRUE(GetActionManager()->ExecuteAction(0x2de5363d, 106));
+    EXPECT_TRUE(GetDBManUI()->IsVisible());
+    EXPECT_TRUE(GetActionManager()->FindTable(0x2de5363d)->GetActionById(106)->IsChecked());
+    EXPECT_TRUE(GetActionManager()->ExecuteAction(0x2de5363d, 106));
+    EXPECT_FALSE(GetDBManUI()->IsVisible());
     EXPECT_FALSE(GetActionManager()->FindTable(0x2de5363d)->GetActionById(106)->IsChecked());
     EXPECT_FALSE(GetActionManager()->ExecuteAction(0x2de5363d, 101));
 }

@@ -185,12 +185,11 @@ TEST_F(PluginEntry, HandsOutTheClassListInTheHostsOrder)
 
 TEST_F(PluginEntry, DescriptorsOfClassesNotYetInTheModuleCreateNothing)
 {
-    for (int index : {0, 43}) {
+    for (int index : {43}) {
         SCOPED_TRACE(index);
         EXPECT_EQ(LibClassDesc(index)->Create(FALSE), nullptr);
         EXPECT_EQ(LibClassDesc(index)->Create(TRUE), nullptr);
     }
-    EXPECT_STREQ(LibClassDesc(0)->Category(), "Orlo STANDARD");
     EXPECT_STREQ(LibClassDesc(43)->Category(), "Scene Export");
 }
 

@@ -462,7 +462,7 @@ TEST_F(SceneHostRun, CarrowScriptingInterfaceAndManagerAction)
         {"CarrowMgr.IsAnyLinked #()", "false"},
         {"CarrowMgr.ChangeFilename 1 \"other.dxf\"", "false"},
         {"CarrowMgr.SelectNodes 1 clearCurrentSel:false", "false"},
-        {"action 0x2de5363d 106", "Carrow Manager...: done"},
+        {"action 0x2de5363d 106", "Carrow Manager...: done (checked)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
