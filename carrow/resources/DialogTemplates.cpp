@@ -56,7 +56,20 @@ constexpr CarrowDialogControl kBindConfirmationControls[] = {
     {kIdcCancel, K::PushButton, "Cancel"},
 };
 
+// The layers excluded from a link; the list rows are drawn by the dialog.
+constexpr CarrowDialogControl kSelectLayersControls[] = {
+    {kIdcSkipFrozenLayers, K::RadioButton, "Skip all frozen layers"},
+    {kIdcSelectLayersFromList, K::RadioButton, "Select from list"},
+    {kIdcLayerList, K::ListBox, ""},
+    {kIdcLayersAll, K::PushButton, "All"},
+    {kIdcLayersNone, K::PushButton, "None"},
+    {kIdcLayersInvert, K::PushButton, "Invert"},
+    {kIdcOk, K::PushButton, "OK"},
+    {kIdcCancel, K::PushButton, "Cancel"},
+};
+
 constexpr CarrowDialogTemplate kTemplates[] = {
+    {kDlgSelectLayers, "Select Layers", kSelectLayersControls, std::size(kSelectLayersControls)},
     {kDlgResolveXref, "Resolve External Reference File", kResolveXrefControls,
      std::size(kResolveXrefControls)},
     {kDlgBindConfirmation, "Carrow Bind Confirmation", kBindConfirmationControls,
