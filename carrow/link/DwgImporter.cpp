@@ -100,7 +100,14 @@ int CarrowAsDwgImporter::DoImport(const char* name, ImpInterface*, Interface*, B
 
     table->SetImportInProgress(true);
     int linkId = -1;
-    const int result = table->DoNewAttach(name, nullptr, 0, word, linkId);
+    int result = 0;
+    // The host's import command is no place for an exception: one from the
+    // attach fails the import like any other failure of the road.
+    try {
+        result = table->DoNewAttach(name, nullptr, 0, word, linkId);
+    } catch (...) {
+        result = 0;
+    }
     table->SetImportInProgress(false);
 
     if (result == 0 || result == 2) {
@@ -116,7 +123,13 @@ int CarrowAsDwgImporter::DoImport(const char* name, ImpInterface*, Interface*, B
         return IMPEXP_CANCEL;
     }
 
-    table->Bind(linkId);
+    try {
+        table->Bind(linkId);
+    } catch (...) {
+        // The objects stay in the scene; whatever the bind left linked goes.
+        if (table->GetRecord(linkId) != nullptr)
+            table->DeleteReference(linkId);
+    }
     carrowHold.Put(new (std::nothrow) ImportRedrawViewport(false));
     carrowHold.Accept(GetString(20820));
     return IMPEXP_SUCCESS;

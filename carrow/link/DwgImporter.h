@@ -25,7 +25,8 @@ public:
     void ShowAbout(HWND) override {}
     // IMPEXP_SUCCESS when the drawing was attached and bound; IMPEXP_CANCEL
     // when the attach failed or was cancelled (its messages are the attach
-    // road's own), with no record left behind.
+    // road's own, and an exception from the road counts as a failure), with
+    // no record left behind.
     int DoImport(const char* name, ImpInterface* importInterface, Interface* host, BOOL suppressPrompts) override;
     int ZoomExtents() override { return -1; }
 };

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,8 @@ public:
     {
         g_script.words.push_back(word);
         g_script.importBitSeen.push_back(LinkTable::GetInstance()->ImportInProgress());
+        if (g_script.importResult < 0)
+            throw std::runtime_error("reader failed");
         if (g_script.importResult == 1)
             GetCOREInterface()->CreateObjectNode(new Dummy, "imported");
         return g_script.importResult;
@@ -240,6 +243,7 @@ TEST_F(DwgImporterTest, FailedImportLeavesNothing)
     } cases[] = {
         {"import fails", "site.imp", 0},
         {"settings cancelled", "site.imp", 2},
+        {"the attach throws", "site.imp", -1},
         {"missing file", "missing.imp", 1},
         {"no format for the extension", "site.unknown", 1},
     };
