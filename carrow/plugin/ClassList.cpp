@@ -11,6 +11,7 @@
 #include "grouping/QeObjectTableRecord.h"
 #include "grouping/SortKey.h"
 #include "link/DwgFactory.h"
+#include "link/DwgImporter.h"
 #include "link/DwgTableRecord.h"
 #include "objects/LinkBlockInstance.h"
 #include "objects/LinkComposite.h"
@@ -18,7 +19,6 @@
 #include "objects/LinkOriginPtHelper.h"
 #include "objects/PolymorphicGeom.h"
 #include "plugin/CarrowActions.h"
-#include "plugin/PendingClassDescs.h"
 #include "translate/DwgPointTrans.h"
 #include "ui/DBManUIClassDesc.h"
 
@@ -27,12 +27,6 @@
 namespace {
 
 using Getter = ClassDesc* (*)();
-
-template <PendingClass which>
-ClassDesc* Pending()
-{
-    return GetPendingClassDesc(which);
-}
 
 // The host asks by index and shows the public classes in this order; the
 // pairs at 7/8, 9/10, 11/12 and 34/35 are one class offered under the
@@ -81,7 +75,7 @@ constexpr Getter kClassList[] = {
     GetDwgEntityPacketClassDesc,                                 // 40
     GetDwgPluginTranslatorForwardingFilterClassDesc,             // 41
     DwgLayerTableImpl::CLASSDESC,                                // 42
-    Pending<PendingClass::CarrowAsDwgImporter>,                  // 43
+    GetCarrowAsDwgImporterDesc,                                  // 43
     GetDwgEnhancedLayerFilterClassDesc,                          // 44
     GetDwgEnhLayerPacketClassDesc,                               // 45
     GetDwgPointTransDesc,                                        // 46

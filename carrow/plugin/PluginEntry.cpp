@@ -9,6 +9,7 @@
 #include "host/Notify.h"
 #include "host/TrackView.h"
 #include "kvdb/RaskHost.h"
+#include "link/DwgExcludeLayers.h"
 #include "link/FormatRegistry.h"
 #include "link/GetLinkTable.h"
 #include "link/GetString.h"
@@ -18,6 +19,7 @@
 #include "plugin/CarrowMgr.h"
 #include "plugin/ClassList.h"
 #include "plugin/PluginResources.h"
+#include "settings/SelectLayersDialog.h"
 #include "server/CarrowDocument.h"
 #include "translate/DwgMaterialMap.h"
 #include "translate/DwgWorldDrawTrans.h"
@@ -126,6 +128,7 @@ BOOL InitializeOnce()
         g_hostReferenced = true;
     }
     UlvoSetMaterialAppender(AppendMaterial);
+    SetLayerSelection(&SelectLayersOfDrawing);
     CarrowMgr& mgr = GetCarrowMgr();
     mgr.SetLinkTable(g_linkTable);
     g_mgrRegistered = RegisterCoreInterface(&mgr);
@@ -181,6 +184,7 @@ void ShutdownOnce()
     g_hostReferenced = false;
     if (UlvoCurrentMaterialAppender() == AppendMaterial)
         UlvoSetMaterialAppender(nullptr);
+    SetLayerSelection(nullptr);
     DwgWorldDrawTrans::ShutdownWorldGeometry();
     RevokeClassObjects();
     g_initialised = false;

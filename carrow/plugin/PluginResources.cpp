@@ -63,6 +63,11 @@ ResControl ControlOf(const CarrowDialogControl& c)
         r.className = "ListBox";
         r.style |= LBS_OWNERDRAWFIXED | LBS_SORT | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL;
         break;
+    case CarrowControlKind::OwnerDrawListBoxUnsorted:
+        // Rows keep the drawing's order: the row index is the layer's.
+        r.className = "ListBox";
+        r.style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL;
+        break;
     case CarrowControlKind::DropDownList:
         r.className = "ComboBox";
         r.style |= CBS_DROPDOWNLIST;

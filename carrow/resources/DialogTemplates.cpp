@@ -67,6 +67,18 @@ constexpr CarrowDialogControl kSelectLinkedObjectsControls[] = {
     {kIdcCancel, K::PushButton, "Cancel"},
 };
 
+// The layers excluded from a link; the list rows are drawn by the dialog.
+constexpr CarrowDialogControl kSelectLayersControls[] = {
+    {kIdcSkipFrozenLayers, K::RadioButton, "Skip all frozen layers"},
+    {kIdcSelectLayersFromList, K::RadioButton, "Select from list"},
+    {kIdcLayerList, K::OwnerDrawListBoxUnsorted, ""},
+    {kIdcLayersAll, K::PushButton, "All"},
+    {kIdcLayersNone, K::PushButton, "None"},
+    {kIdcLayersInvert, K::PushButton, "Invert"},
+    {kIdcOk, K::PushButton, "OK"},
+    {kIdcCancel, K::PushButton, "Cancel"},
+};
+
 // The "Spline Rendering" page of both settings dialogs. Each number is
 // edited in the edit field of its spinner pair.
 constexpr CarrowDialogControl kSplineRenderingControls[] = {
@@ -120,6 +132,7 @@ constexpr CarrowDialogTemplate kTemplates[] = {
     {kDlgPanelContainer, "Carrow Manager", nullptr, 0},
     {kDlgPanelFilesPage, "", kPanelFilesPageControls, std::size(kPanelFilesPageControls)},
     {kDlgPanelDebugPage, "", kPanelDebugPageControls, std::size(kPanelDebugPageControls)},
+    {kDlgSelectLayers, "Select Layers", kSelectLayersControls, std::size(kSelectLayersControls)},
     {kDlgResolveXref, "Resolve External Reference File", kResolveXrefControls,
      std::size(kResolveXrefControls)},
     {kDlgSelectLinkedObjects, "Select Linked Objects", kSelectLinkedObjectsControls,

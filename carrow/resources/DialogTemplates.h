@@ -21,6 +21,7 @@ enum class CarrowControlKind {
   // A sorted list of strings whose lines the dialog draws itself (fixed
   // height), telling its dialog of every click, with a vertical scroll bar.
   OwnerDrawListBox,
+  OwnerDrawListBoxUnsorted,
 };
 
 struct CarrowDialogControl {

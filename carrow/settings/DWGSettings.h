@@ -15,6 +15,7 @@
 
 #include "win/WinTypes.h"
 
+class DrawingDatabase;
 class ShapeObject;
 
 enum DWGSettingID : int {
@@ -112,6 +113,10 @@ public:
     // Unit scaling required (1011) and the unit scale (2004) from the host's
     // system unit and the drawing-unit index.
     virtual void ComputeUnitScale();
+    // Refreshes the layer list from the drawing and lets the user choose in
+    // the Select Layers dialog; the list and DWG_TranslateFrozenLayers change
+    // only when the dialog ends with OK (true).
+    bool SelectLayers(DrawingDatabase* database);
 
     // Writes the spline-rendering settings into a shape, each only where it
     // differs; nothing for null or an object that is no shape.

@@ -183,13 +183,9 @@ TEST_F(PluginEntry, HandsOutTheClassListInTheHostsOrder)
     }
 }
 
-TEST_F(PluginEntry, DescriptorsOfClassesNotYetInTheModuleCreateNothing)
+TEST_F(PluginEntry, ThePublicClassesShowInTheirHostCategories)
 {
-    for (int index : {43}) {
-        SCOPED_TRACE(index);
-        EXPECT_EQ(LibClassDesc(index)->Create(FALSE), nullptr);
-        EXPECT_EQ(LibClassDesc(index)->Create(TRUE), nullptr);
-    }
+    EXPECT_STREQ(LibClassDesc(0)->Category(), "Orlo STANDARD");
     EXPECT_STREQ(LibClassDesc(43)->Category(), "Scene Export");
 }
 
