@@ -698,8 +698,10 @@ bool LinkComposite::AppendUniqueId(const CStr& id)
 
 bool LinkComposite::AddItem(SortKey& key, DbObjAdapter* adapter, Matrix3& tm)
 {
-    // Components outside blocks carry no drawing transform.
-    if (!key.IsReferenceDef())
+    // Components outside blocks carry no drawing transform, except a block
+    // reference: its transform is where this insert of the shared block
+    // lies, and only its own component can hold that.
+    if (!key.IsReferenceDef() && !key.IsReference())
         tm.IdentityMatrix();
     SortKey* promoted = SortKey::NewPromotedKey(&key, adapter);
     if (promoted == nullptr)
@@ -780,7 +782,7 @@ bool LinkComposite::UpdateLeafOperand(int i, SortKey& key, DbObjAdapter* adapter
         ReplaceReference(RefIndex(i, 0), object);
     // Outside blocks an identity leaves the component's controller, and the
     // transform the user gave the component, alone.
-    if (!key.IsReferenceDef() && tm.IsIdentity())
+    if (!key.IsReferenceDef() && !key.IsReference() && tm.IsIdentity())
         return true;
     SetComponentDrawingTM(i, tm);
     return true;

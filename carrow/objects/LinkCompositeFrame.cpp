@@ -238,16 +238,19 @@ bool LinkComposite::ConvertToLocalSpace(Matrix3& tm, Box3& box, Point3& dir, boo
         m_firstConversion = false;
         Matrix3 frame(true);
         if (KeepWorldSpace()) {
+            // The components stay in the composite's own space and the
+            // caller keeps its transform: a block shared by several inserts
+            // must not take any one insert's placement into its contents.
             dir = Point3(0.0f, 0.0f, 1.0f);
         } else {
             ArbAxis(dir, frame);
             if (!parentBox.IsEmpty())
                 frame.SetTrans(parentBox.Center());
+            reexpress = tm * Inverse(frame);
+            tm = frame;
         }
-        reexpress = tm * Inverse(frame);
         m_storedFrame = frame;
         m_storedDir = dir;
-        tm = frame;
     } else if (!KeepWorldSpace()) {
         reexpress = Inverse(tm);
     }

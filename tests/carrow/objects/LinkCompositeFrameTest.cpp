@@ -213,3 +213,62 @@ TEST_F(LinkCompositeFrameTest, OlderReleaseNodeIsMovedOnceIntoTheCurrentScheme)
     EXPECT_TRUE(NodeValue(scene.node).GetTrans().Equals(Point3(1, 1, 0), 1e-6f));
     ExpectSamePoints(WorldPoints(scene.c, scene.node), before);
 }
+
+namespace {
+
+IWrapperTMControl* ComponentWrapper(LinkComposite* c, int i)
+{
+    return static_cast<IWrapperTMControl*>(c->GetComponentControl(i)->GetInterface(I_WRAPPER_TM_CONTROL));
+}
+
+// Every knot of every instance of `def` that `layer` holds, in the world.
+std::vector<Point3> InstancePoints(LinkComposite* layer, LinkComposite* def, INode* node)
+{
+    std::vector<Point3> out;
+    for (int i = 0; i < layer->NumComponents(); ++i) {
+        const Matrix3 instanceToWorld = layer->ComponentToComposite(0, i) * NodeValue(node);
+        for (int j = 0; j < def->NumComponents(); ++j) {
+            auto* leaf = dynamic_cast<LinkLeaf*>(def->GetComponentObject(j));
+            auto* geom = leaf != nullptr ? dynamic_cast<PolymorphicGeom*>(leaf->GetOperand()) : nullptr;
+            if (geom == nullptr || geom->GetSplines() == nullptr)
+                continue;
+            const Matrix3 toWorld = def->ComponentToComposite(0, j) * instanceToWorld;
+            BezierShape& shape = geom->GetSplines()->GetShape();
+            for (int s = 0; s < shape.SplineCount(); ++s)
+                for (int k = 0; k < shape.GetSpline(s)->KnotCount(); ++k)
+                    out.push_back(shape.GetSpline(s)->GetKnotPoint(k) * toWorld);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// Several references to one block: each placement stays on its own
+// component, so the shared contents take none of them and every
+// reference stays where the drawing put it.
+TEST_F(LinkCompositeFrameTest, ReferencesToOneBlockKeepTheirOwnPlaces)
+{
+    LinkComposite* layer = LinkComposite::CreateLinkComposite();
+    LinkComposite* def = LinkComposite::CreateLinkComposite();
+    def->AppendComponent(SplineLeaf({{0, 0, 0}, {1, 1, 0}}, {0, 0, 1}), u"a", true, nullptr, nullptr);
+    def->AppendComponent(SplineLeaf({{2, 0, 0}, {3, 1, 0}}, {0, 0, 1}), u"b", true, nullptr, nullptr);
+    def->SetKeepWorldSpace(true);
+    const Point3 places[] = {{10, 0, 0}, {0, 20, 0}, {-5, -5, 3}};
+    for (const Point3& p : places) {
+        const int i = layer->AppendComponent(def, u"Block:TREE", true, nullptr, nullptr);
+        ComponentWrapper(layer, i)->SetMatrix(TransMatrix(p));
+    }
+    INode* node = CreateWrappedNode(layer, "Layer:Trees");
+    SortKey::SetIsLinkNode(node, false);
+    const std::vector<Point3> before = InstancePoints(layer, def, node);
+
+    Matrix3 t = NodeValue(node);
+    Box3 box;
+    Point3 dir(0, 0, 1);
+    layer->ConvertToLocalSpace(t, box, dir, false, false);
+    SetNodeValue(node, t);
+
+    ExpectSamePoints(InstancePoints(layer, def, node), before);
+    layer->DeleteMe();
+}
