@@ -415,7 +415,11 @@ bool LinkWorldGeometry::DrawPolyline(std::uint32_t count, const KvGePoint3d* poi
     auto line = std::make_unique<PolyLine>();
     line->SetNumPts(n, false);
     for (int i = 0; i < n; ++i) {
-        const KvGePoint3d* prev = i > 0 ? &points[i - 1] : (wraps ? &points[n - 1] : nullptr);
+        // A wrapping line repeats its first point at the end, and that copy
+        // is merged away below: point 0's neighbour before it is the one
+        // before the copy. The copy itself lies on point 0, and a neighbour
+        // at no distance would mark every closing corner smooth.
+        const KvGePoint3d* prev = i > 0 ? &points[i - 1] : (wraps ? &points[n - 2] : nullptr);
         const KvGePoint3d* next = i < n - 1 ? &points[i + 1] : nullptr;
         const DWORD flags =
             m_autoSmooth && prev != nullptr && next != nullptr ? SmoothPointFlag(*prev, points[i], *next) : 0;

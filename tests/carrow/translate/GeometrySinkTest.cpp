@@ -629,6 +629,25 @@ TEST_F(GeometrySink, SmoothPointFlagFollowsTheTurn)
     EXPECT_FALSE((*Last()->GetPolyLine())[0].IsSmooth());
     EXPECT_FALSE((*Last()->GetPolyLine())[35].IsSmooth());
     EXPECT_TRUE((*Last()->GetPolyLine())[1].IsSmooth());
+
+    // A line that repeats its first point at the end judges its first point
+    // by the point before the repeat: a square keeps its first corner, a
+    // ring stays smooth all round.
+    std::vector<KvGePoint3d> square = Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}});
+    Configure();
+    EXPECT_FALSE(sink.DrawPolyline(5, square.data(), KvGeVector3d::kZAxis));
+    ASSERT_EQ(Last()->GetPolyLine()->numPts(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE((*Last()->GetPolyLine())[i].IsSmooth());
+    }
+    std::vector<KvGePoint3d> wrapped = ring;
+    wrapped.push_back(ring.front());
+    Configure();
+    EXPECT_FALSE(sink.DrawPolyline(37, wrapped.data(), KvGeVector3d::kZAxis));
+    ASSERT_EQ(Last()->GetPolyLine()->numPts(), 36);
+    EXPECT_TRUE((*Last()->GetPolyLine())[0].IsSmooth());
+    EXPECT_TRUE((*Last()->GetPolyLine())[1].IsSmooth());
     options.autoSmooth = false;
     options.smoothAngle = 0;
 }
