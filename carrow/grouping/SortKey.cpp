@@ -423,8 +423,16 @@ void SortKey::UpdateOwner(const SortKey* other)
 
 void SortKey::UpdateCachedData(const SortKey* other)
 {
-    if (other != nullptr && m_value != nullptr)
+    if (other == nullptr)
+        return;
+    if (m_value != nullptr)
         m_value->UpdateCachedData(other->m_value);
+    // A reference keeps its key by handle while its block may have been
+    // renamed; the stored name is what the block is looked up by.
+    if (m_isReference && other->m_isReference) {
+        m_referenceName = other->m_referenceName;
+        m_itemName = other->m_itemName;
+    }
 }
 
 bool SortKey::WantsNode() const

@@ -4,6 +4,7 @@
 #include "objects/LinkLeaf.h"
 #include "objects/NodeCollector.h"
 
+#include "grouping/QeObjectTable.h"
 #include "grouping/SortKey.h"
 #include "link/GetString.h"
 #include "link/NodeHelpers.h"
@@ -740,8 +741,19 @@ bool LinkComposite::AddItem(SortKey& key, DbObjAdapter* adapter, Matrix3& tm)
     } else if (Object* found = FindAndRefresh(*promoted, adapter, tm, index)) {
         (void)found;
         SortKey* stored = m_keys.Item(index);
+        // A node the link named after a renamed block takes the new name.
+        const WStr oldName = stored != nullptr ? stored->GetName() : WStr();
         if (stored != nullptr)
             stored->UpdateCachedData(promoted);
+        if (stored != nullptr && stored->IsReference() && !(oldName == stored->GetName())) {
+            if (INode* node = stored->FindObjectNode(GetComponentObject(index), index)) {
+                if (oldName == WStr(node->GetName())) {
+                    CStr name = stored->GetName().ToCStr();
+                    QeObjectTable::MakeNameUnique(name);
+                    node->SetName(name.data());
+                }
+            }
+        }
         result = UpdateLeafOperand(index, stored != nullptr ? *stored : *promoted, adapter, tm);
         if (stored != nullptr) {
             Object* object = GetComponentObject(index);

@@ -144,6 +144,20 @@ void LinkComposite::Remove(ComponentIterator& it)
         target->CollectNodes(all, nullptr, &doomed);
     }
     AppendUniqueNodes(all, doomed);
+    // The nodes showing linked objects under a doomed node (the layers of
+    // the block an insert showed) go with it: the host would leave them at
+    // the root, where nothing of the link reaches them again.
+    for (int n = 0; n < all.Count(); ++n) {
+        INode* node = all[n];
+        INodeTab children;
+        for (int c = 0; c < node->NumberOfChildren(); ++c) {
+            INode* child = node->GetChildNode(c);
+            Object* shown = child != nullptr ? child->GetObjectRef() : nullptr;
+            if (shown != nullptr && GetLinkTarget(shown->FindBaseObject()) != nullptr)
+                children.Append(1, &child);
+        }
+        AppendUniqueNodes(all, children);
+    }
     if (all.Count() > 0)
         if (Interface* ip = GetCOREInterface())
             ip->DeleteNodes(all, true, false);
