@@ -463,22 +463,38 @@ TEST_F(AttachEndToEndTest, BlockInsertsLandWhereTheDrawingPutsThem)
     ASSERT_EQ(NodesNamed("Block:TREE").size(), 5u);
 }
 
-// A reload after a block was renamed and one of its inserts deleted. Known
-// to fail: the renamed block makes no new nodes, the old layer's nodes are
-// left without geometry and a detach leaves nodes behind.
-TEST_F(AttachEndToEndTest, DISABLED_ARenamedBlockReloadsUnderItsNewNameAndDetaches)
+// The site with block TREE renamed BUSH and one of its inserts deleted,
+// reloaded after an attach of the original.
+void ReloadWithTheBlockRenamed(const fs::path& site)
 {
-    const fs::path site = CopyOfSite("site-blocks.dxf");
-    ASSERT_EQ(Run("CarrowMgr.Attach " + Quoted(site.string())), "true");
-    ASSERT_EQ(NodesNamed("Block:TREE").size(), 5u);
     std::string text = ReadFile(site);
     text = Replaced(text, "  0\nINSERT\n  8\nTrees\n  2\nTREE\n 10\n20.0\n 20\n32.0\n 30\n0.0\n", "");
     text = Replaced(text, "\nTREE\n", "\nBUSH\n");
     std::ofstream(site, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A renamed block's inserts follow it under its new name, and the deleted
+// insert's node goes.
+TEST_F(AttachEndToEndTest, ARenamedBlockReloadsUnderItsNewName)
+{
+    const fs::path site = CopyOfSite("site-blocks.dxf");
+    ASSERT_EQ(Run("CarrowMgr.Attach " + Quoted(site.string())), "true");
+    ASSERT_EQ(NodesNamed("Block:TREE").size(), 5u);
+    ReloadWithTheBlockRenamed(site);
     ASSERT_EQ(Run("CarrowMgr.Reload 1"), "true");
     EXPECT_TRUE(NodesNamed("Block:TREE").empty());
     EXPECT_EQ(NodesNamed("Block:BUSH").size(), 4u);
     EXPECT_EQ(CompareByLayer(ComputeDrawingFigures(site.string()), ComputeSceneFigures(), 1e-5), "");
+}
+
+// Known to fail: after the renamed block's reload a detach leaves the
+// inserts' child nodes at the scene root.
+TEST_F(AttachEndToEndTest, DISABLED_ADetachAfterARenamedBlockLeavesNoNodes)
+{
+    const fs::path site = CopyOfSite("site-blocks.dxf");
+    ASSERT_EQ(Run("CarrowMgr.Attach " + Quoted(site.string())), "true");
+    ReloadWithTheBlockRenamed(site);
+    ASSERT_EQ(Run("CarrowMgr.Reload 1"), "true");
     ASSERT_EQ(Run("CarrowMgr.Detach 1"), "true");
     EXPECT_TRUE(SceneNodes().empty());
 }
