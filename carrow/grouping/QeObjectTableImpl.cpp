@@ -1,5 +1,6 @@
 #include "grouping/QeObjectTableImpl.h"
 
+#include "grouping/ChunkValues.h"
 #include "grouping/LinkFilterList.h"
 #include "grouping/QeObjectTableRecord.h"
 #include "grouping/SortKey.h"
@@ -48,23 +49,6 @@ public:
 private:
     CStr m_name;
 };
-
-template <class T>
-IOResult WriteValue(ISave* isave, USHORT id, const T& value)
-{
-    ULONG written = 0;
-    isave->BeginChunk(id);
-    const IOResult res = isave->Write(&value, sizeof(T), &written);
-    isave->EndChunk();
-    return res;
-}
-
-template <class T>
-IOResult ReadValue(ILoad* iload, T& value)
-{
-    ULONG read = 0;
-    return iload->Read(&value, sizeof(T), &read);
-}
 
 // The file-name part of a stored path; both separators count.
 CStr FileNamePart(const CStr& path)
