@@ -143,7 +143,7 @@ bool EnumFrom(ReferenceMaker* maker, DependentEnumProc* proc, std::unordered_set
         deps.push_back(ReferenceSystem::Handle(d));
     for (const MakerHandle& d : deps) {
         // proc may have dropped references or deleted objects on the way.
-        if (!self.Alive() || !d.Alive() || d.maker->ReferenceIndicesOf(target).empty())
+        if (!self.Alive() || !d.Alive() || !target->IsLinkedFrom(d.maker))
             continue;
         // A maker deleted but kept for undo is not part of the scene.
         if (d.maker->TestAFlag(A_IS_DELETED))

@@ -1,6 +1,7 @@
 #include "host/ReferenceSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -20,11 +21,26 @@ Registry& GetRegistry()
     return *registry;
 }
 
+std::atomic<std::uint64_t> g_freed{0};
+std::atomic<std::uint64_t> g_cuts{0};
+
 }  // namespace
 
 bool MakerHandle::Alive() const
 {
-    return maker != nullptr && ReferenceSystem::IsAlive(maker, serial);
+    if (maker == nullptr || serial == 0)
+        return false;
+    return freedBefore == g_freed.load(std::memory_order_acquire) || ReferenceSystem::IsAlive(maker, serial);
+}
+
+std::uint64_t ReferenceSystem::FreedCount()
+{
+    return g_freed.load(std::memory_order_acquire);
+}
+
+std::uint64_t ReferenceSystem::CutCount()
+{
+    return g_cuts.load(std::memory_order_acquire);
 }
 
 std::uint64_t ReferenceSystem::Register(ReferenceMaker* maker)
@@ -41,6 +57,10 @@ void ReferenceSystem::Unregister(ReferenceMaker* maker)
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
     r.alive.erase(maker);
+    // A handle taken while the maker is being torn down must not count it
+    // as alive.
+    maker->m_serial = 0;
+    g_freed.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool ReferenceSystem::IsAlive(const ReferenceMaker* maker, std::uint64_t serial)
@@ -56,6 +76,7 @@ MakerHandle ReferenceSystem::Handle(ReferenceMaker* maker)
     MakerHandle h;
     if (maker == nullptr)
         return h;
+    h.freedBefore = g_freed.load(std::memory_order_acquire);
     h.maker = maker;
     h.serial = maker->m_serial;
     return h;
@@ -87,6 +108,7 @@ ReferenceTarget* ReferenceSystem::UnlinkRaw(ReferenceMaker* maker, int which)
         return nullptr;
     ReferenceTarget* target = it->target;
     links.erase(it);
+    g_cuts.fetch_add(1, std::memory_order_acq_rel);
     auto& deps = target->m_dependents;
     for (auto d = deps.begin(); d != deps.end(); ++d) {
         if (d->maker == maker) {

@@ -15,6 +15,9 @@
 struct MakerHandle {
     ReferenceMaker* maker = nullptr;
     std::uint64_t serial = 0;
+    // The count of makers freed when the handle was taken: while it has not
+    // moved, the maker is alive without asking the registry.
+    std::uint64_t freedBefore = 0;
     bool Alive() const;
 };
 
@@ -24,6 +27,10 @@ public:
     static void Unregister(ReferenceMaker* maker);
     static bool IsAlive(const ReferenceMaker* maker, std::uint64_t serial);
     static MakerHandle Handle(ReferenceMaker* maker);
+    // Moves whenever a maker is freed or a link is cut; a walk that saw it
+    // unchanged knows every maker and link it listed is still there.
+    static std::uint64_t FreedCount();
+    static std::uint64_t CutCount();
 
     // The one path of every reference change. record: put a restore object
     // when theHold is holding and not suspended. delOld: delete the old

@@ -36,6 +36,22 @@ std::vector<ReferenceMaker*> ReferenceTarget::Dependents() const
     return makers;
 }
 
+bool ReferenceTarget::IsLinkedFrom(const ReferenceMaker* maker) const
+{
+    if (maker->m_links.size() <= m_dependents.size()) {
+        for (const ReferenceMaker::Link& l : maker->m_links) {
+            if (l.target == this)
+                return true;
+        }
+        return false;
+    }
+    for (const Dependent& d : m_dependents) {
+        if (d.maker == maker)
+            return true;
+    }
+    return false;
+}
+
 bool ReferenceTarget::HasRealDependents()
 {
     for (const Dependent& d : m_dependents) {
@@ -55,14 +71,18 @@ RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID pa
     const MakerHandle self = ReferenceSystem::Handle(this);
     m_sending.push_back(message);
     std::vector<MakerHandle> deps;
+    deps.reserve(m_dependents.size());
     for (const Dependent& d : m_dependents)
         deps.push_back(ReferenceSystem::Handle(d.maker));
+    const std::uint64_t cuts = ReferenceSystem::CutCount();
     for (const MakerHandle& d : deps) {
         // A dependent may have dropped its references, or deleted this
         // target or another dependent, while an earlier one was notified.
         if (!self.Alive())
             return REF_SUCCEED;
-        if (!d.Alive() || d.maker->ReferenceIndicesOf(this).empty())
+        if (!d.Alive())
+            continue;
+        if (cuts != ReferenceSystem::CutCount() && !IsLinkedFrom(d.maker))
             continue;
         if (sclass != NOTIFY_ALL && d.maker->SuperClassID() != sclass)
             continue;

@@ -40,6 +40,9 @@ public:
     // The makers that reference this target, in the order they began to.
     std::vector<ReferenceMaker*> Dependents() const;
     int NumDependents() const { return static_cast<int>(m_dependents.size()); }
+    // Whether the maker still has a link to this target, looking through
+    // the shorter of the two lists (the scene root links to every top node).
+    bool IsLinkedFrom(const ReferenceMaker* maker) const;
     bool HasRealDependents();
 
     // Deletes the target as described above.
