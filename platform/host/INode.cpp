@@ -212,7 +212,7 @@ void INode::Detach(TimeValue t, int keepTM)
 void INode::CompactChildSlots()
 {
     const size_t live = m_liveSlots;
-    const size_t holes = m_childSlots.size() - live;
+    const size_t holes = m_slotEnd - live;
     if (holes < kMinHolesBeforeCompaction || holes <= live)
         return;
     // Undo records name children by slot. Slots are renumbered only where no
@@ -223,7 +223,8 @@ void INode::CompactChildSlots()
     if (!recording && !(nothingRecorded && !theHold.Holding()))
         return;
     size_t next = 0;
-    for (size_t i = 0; i < m_childSlots.size(); ++i) {
+    const size_t end = m_slotEnd;
+    for (size_t i = 0; i < end; ++i) {
         INode* c = m_childSlots[i];
         if (!c)
             continue;
@@ -439,6 +440,11 @@ void INode::SetReference(int i, RefTargetHandle rtarg)
         --m_liveSlots;
     if (child)
         ++m_liveSlots;
+    if (child)
+        m_slotEnd = std::max(m_slotEnd, slot + 1);
+    else
+        while (m_slotEnd > 0 && m_childSlots[m_slotEnd - 1] == nullptr)
+            --m_slotEnd;
     if (old) {
         auto it = m_slotsOf.find(old);
         if (it != m_slotsOf.end()) {

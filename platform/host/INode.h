@@ -188,6 +188,9 @@ private:
     // so that large child lists are searched in constant time.
     std::unordered_map<const INode*, std::vector<int>> m_slotsOf;
     size_t m_liveSlots = 0;
+    // One past the last slot that holds a child: the empty slots after it
+    // are not holes to compact, so a long hold does not rescan them.
+    size_t m_slotEnd = 0;
     std::vector<INode*> m_children;
     bool m_childrenDirty = false;
 
