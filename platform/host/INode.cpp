@@ -239,6 +239,7 @@ void INode::CompactChildSlots()
     if (nothingRecorded && !theHold.Holding()) {
         while (!m_childSlots.empty() && !m_childSlots.back())
             m_childSlots.pop_back();
+        m_emptyFrom = m_emptyTo = 0;
     }
 }
 
@@ -440,11 +441,28 @@ void INode::SetReference(int i, RefTargetHandle rtarg)
         --m_liveSlots;
     if (child)
         ++m_liveSlots;
-    if (child)
+    if (child) {
         m_slotEnd = std::max(m_slotEnd, slot + 1);
-    else
-        while (m_slotEnd > 0 && m_childSlots[m_slotEnd - 1] == nullptr)
-            --m_slotEnd;
+        if (slot >= m_emptyFrom && slot < m_emptyTo)
+            m_emptyFrom = m_emptyTo = 0;
+    } else if (slot + 1 == m_slotEnd) {
+        // The last child left: look down for the one below it, stepping over
+        // the run of empty slots found last time (a child made at the top
+        // and moved away at once would otherwise walk them again each time).
+        size_t end = slot;
+        while (end > 0) {
+            if (end == m_emptyTo && m_emptyFrom < end) {
+                end = m_emptyFrom;
+                continue;
+            }
+            if (m_childSlots[end - 1] != nullptr)
+                break;
+            --end;
+        }
+        m_emptyFrom = end;
+        m_emptyTo = m_slotEnd;
+        m_slotEnd = end;
+    }
     if (old) {
         auto it = m_slotsOf.find(old);
         if (it != m_slotsOf.end()) {
@@ -455,8 +473,14 @@ void INode::SetReference(int i, RefTargetHandle rtarg)
         }
         // The child list follows the slots; a child that has left every slot
         // leaves the list, one still in another slot keeps its place.
-        if (!m_childrenDirty && FindChildSlot(old) < 0)
-            m_children.erase(std::remove(m_children.begin(), m_children.end(), old), m_children.end());
+        // The last child leaves at once; any other is left to the rebuild
+        // on next use, as a search of a long list would cost as much.
+        if (!m_childrenDirty && FindChildSlot(old) < 0) {
+            if (!m_children.empty() && m_children.back() == old)
+                m_children.pop_back();
+            else
+                m_childrenDirty = true;
+        }
     }
     if (child) {
         const bool listed = m_slotsOf.count(child) != 0;
@@ -482,8 +506,12 @@ void INode::SetReference(int i, RefTargetHandle rtarg)
 RefResult INode::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID&, RefMessage)
 {
     // A child's changes are its own; they do not change this node.
-    auto* node = dynamic_cast<INode*>(hTarget);
-    if (node && FindChildSlot(node) >= 0)
+    // Told by every node below on every change: asked by super class, not
+    // by a cast through the whole class tree.
+    if (hTarget == nullptr || hTarget->SuperClassID() != BASENODE_CLASS_ID)
+        return REF_SUCCEED;
+    auto* node = static_cast<INode*>(hTarget);
+    if (node->m_parent == this || FindChildSlot(node) >= 0)
         return REF_STOP;
     return REF_SUCCEED;
 }

@@ -191,6 +191,9 @@ private:
     // One past the last slot that holds a child: the empty slots after it
     // are not holes to compact, so a long hold does not rescan them.
     size_t m_slotEnd = 0;
+    // A run of slots known to hold no child.
+    size_t m_emptyFrom = 0;
+    size_t m_emptyTo = 0;
     std::vector<INode*> m_children;
     bool m_childrenDirty = false;
 

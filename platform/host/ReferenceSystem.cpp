@@ -90,13 +90,7 @@ void ReferenceSystem::LinkRaw(ReferenceMaker* maker, int which, ReferenceTarget*
     auto it = std::lower_bound(links.begin(), links.end(), which,
                                [](const ReferenceMaker::Link& l, int w) { return l.index < w; });
     links.insert(it, ReferenceMaker::Link{which, target});
-    for (auto& d : target->m_dependents) {
-        if (d.maker == maker) {
-            ++d.count;
-            return;
-        }
-    }
-    target->m_dependents.push_back(ReferenceTarget::Dependent{maker, 1});
+    target->m_dependents.Add(maker);
 }
 
 ReferenceTarget* ReferenceSystem::UnlinkRaw(ReferenceMaker* maker, int which)
@@ -109,14 +103,7 @@ ReferenceTarget* ReferenceSystem::UnlinkRaw(ReferenceMaker* maker, int which)
     ReferenceTarget* target = it->target;
     links.erase(it);
     g_cuts.fetch_add(1, std::memory_order_acq_rel);
-    auto& deps = target->m_dependents;
-    for (auto d = deps.begin(); d != deps.end(); ++d) {
-        if (d->maker == maker) {
-            if (--d->count == 0)
-                deps.erase(d);
-            break;
-        }
-    }
+    target->m_dependents.Release(maker);
     return target;
 }
 

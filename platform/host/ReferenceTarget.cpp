@@ -3,6 +3,7 @@
 #include "host/ReferenceSystem.h"
 
 #include <algorithm>
+#include <iterator>
 
 ReferenceTarget::ReferenceTarget() = default;
 
@@ -11,8 +12,8 @@ ReferenceTarget::~ReferenceTarget()
     ReferenceSystem::Unregister(this);
     // Freed while makers still reference it (not through DeleteMe): they are
     // told and their references cleared, so none keeps a dangling pointer.
-    while (!m_dependents.empty()) {
-        ReferenceMaker* maker = m_dependents.front().maker;
+    while (!m_dependents.Empty()) {
+        ReferenceMaker* maker = m_dependents.Front();
         const MakerHandle handle = ReferenceSystem::Handle(maker);
         PartID part = PART_ALL;
         maker->NotifyRefChanged(FOREVER, this, part, REFMSG_TARGET_DELETED);
@@ -22,43 +23,34 @@ ReferenceTarget::~ReferenceTarget()
                 maker->SetReference(which, nullptr);
             }
         }
-        if (!m_dependents.empty() && m_dependents.front().maker == maker)
-            m_dependents.erase(m_dependents.begin());
+        if (m_dependents.Front() == maker)
+            m_dependents.Remove(maker);
     }
 }
 
 std::vector<ReferenceMaker*> ReferenceTarget::Dependents() const
 {
     std::vector<ReferenceMaker*> makers;
-    makers.reserve(m_dependents.size());
-    for (const Dependent& d : m_dependents)
-        makers.push_back(d.maker);
+    makers.reserve(m_dependents.Size());
+    m_dependents.ForEach([&](const DependentList::Entry& d) { makers.push_back(d.maker); });
     return makers;
 }
 
 bool ReferenceTarget::IsLinkedFrom(const ReferenceMaker* maker) const
 {
-    if (maker->m_links.size() <= m_dependents.size()) {
+    if (maker->m_links.size() <= 16) {
         for (const ReferenceMaker::Link& l : maker->m_links) {
             if (l.target == this)
                 return true;
         }
         return false;
     }
-    for (const Dependent& d : m_dependents) {
-        if (d.maker == maker)
-            return true;
-    }
-    return false;
+    return m_dependents.Contains(maker);
 }
 
 bool ReferenceTarget::HasRealDependents()
 {
-    for (const Dependent& d : m_dependents) {
-        if (d.maker->IsRealDependency(this))
-            return true;
-    }
-    return false;
+    return m_dependents.AnyOf([&](const DependentList::Entry& d) { return d.maker->IsRealDependency(this) != FALSE; });
 }
 
 RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID partID, RefMessage message,
@@ -70,12 +62,19 @@ RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID pa
         return REF_SUCCEED;
     const MakerHandle self = ReferenceSystem::Handle(this);
     m_sending.push_back(message);
-    std::vector<MakerHandle> deps;
-    deps.reserve(m_dependents.size());
-    for (const Dependent& d : m_dependents)
-        deps.push_back(ReferenceSystem::Handle(d.maker));
+    // Most targets have a dependent or two; those lists are kept off the heap.
+    MakerHandle few[4];
+    std::vector<MakerHandle> many;
+    MakerHandle* deps = few;
+    if (m_dependents.Size() > std::size(few)) {
+        many.resize(m_dependents.Size());
+        deps = many.data();
+    }
+    std::size_t count = 0;
+    m_dependents.ForEach([&](const DependentList::Entry& d) { deps[count++] = ReferenceSystem::Handle(d.maker); });
     const std::uint64_t cuts = ReferenceSystem::CutCount();
-    for (const MakerHandle& d : deps) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const MakerHandle& d = deps[i];
         // A dependent may have dropped its references, or deleted this
         // target or another dependent, while an earlier one was notified.
         if (!self.Alive())
@@ -104,11 +103,11 @@ RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID pa
 RefResult ReferenceTarget::DeleteAllRefsToMe()
 {
     const MakerHandle self = ReferenceSystem::Handle(this);
-    while (self.Alive() && !m_dependents.empty()) {
-        ReferenceMaker* maker = m_dependents.front().maker;
+    while (self.Alive() && !m_dependents.Empty()) {
+        ReferenceMaker* maker = m_dependents.Front();
         const std::vector<int> indices = maker->ReferenceIndicesOf(this);
         if (indices.empty()) {
-            m_dependents.erase(m_dependents.begin());
+            m_dependents.Remove(maker);
             continue;
         }
         ReferenceSystem::Change(maker, indices.front(), nullptr, false, true);
@@ -139,7 +138,7 @@ void ReferenceTarget::DeleteMe()
     SetAFlag(A_IS_DELETED);
     if (m_heldByRestore > 0)
         return;  // freed when the last restore object that mentions it goes
-    if (!m_dependents.empty()) {
+    if (!m_dependents.Empty()) {
         // Referenced again while it was being deleted: it stays.
         ClearAFlag(A_IS_DELETED);
         return;

@@ -16,6 +16,7 @@
 // restore objects go.
 #pragma once
 
+#include "host/DependentList.h"
 #include "host/ReferenceMaker.h"
 
 #include <cstdint>
@@ -39,7 +40,7 @@ public:
 
     // The makers that reference this target, in the order they began to.
     std::vector<ReferenceMaker*> Dependents() const;
-    int NumDependents() const { return static_cast<int>(m_dependents.size()); }
+    int NumDependents() const { return static_cast<int>(m_dependents.Size()); }
     // Whether the maker still has a link to this target, looking through
     // the shorter of the two lists (the scene root links to every top node).
     bool IsLinkedFrom(const ReferenceMaker* maker) const;
@@ -68,11 +69,7 @@ private:
     friend class ReferenceMaker;
     friend class RefChangeRestore;
     friend class ReferenceSystem;
-    struct Dependent {
-        ReferenceMaker* maker;
-        int count;  // how many of the maker's indices point here
-    };
-    std::vector<Dependent> m_dependents;
+    DependentList m_dependents;
     int m_heldByRestore = 0;  // restore objects that mention this target
     bool m_deleting = false;
     std::vector<RefMessage> m_sending;  // messages this target is sending now

@@ -113,6 +113,32 @@ TEST_F(INodeTest, ChildrenStayInOrderWhileTheyComeAndGo)
         EXPECT_EQ(holder->GetChildNode(i), nodes[static_cast<size_t>(3 * i + 2)]);
 }
 
+TEST_F(INodeTest, ChildrenMadeAndMovedAwayInOneHoldComeBackOnCancel)
+{
+    // Each new child takes the top slot of the holder and leaves it at once,
+    // over an ever longer run of empty slots; the hold keeps every slot.
+    INode* holder = MakeNode("Holder");
+    INode* other = MakeNode("Other");
+    std::vector<INode*> kept;
+    for (int i = 0; i < 20; ++i)
+        kept.push_back(MakeNode(("K" + std::to_string(i)).c_str(), holder));
+    theHold.Begin();
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(other->AttachChild(kept[static_cast<size_t>(i)]));
+    for (int i = 0; i < 50; ++i) {
+        INode* passing = MakeNode(("P" + std::to_string(i)).c_str(), holder);
+        ASSERT_EQ(holder->NumberOfChildren(), 1);
+        ASSERT_TRUE(other->AttachChild(passing));
+    }
+    INode* last = MakeNode("Last", holder);
+    EXPECT_EQ(holder->NumberOfChildren(), 1);
+    EXPECT_EQ(holder->GetChildNode(0), last);
+    theHold.Cancel();
+    ASSERT_EQ(holder->NumberOfChildren(), 20);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(holder->GetChildNode(i), kept[static_cast<size_t>(i)]);
+}
+
 TEST_F(INodeTest, UndoAfterLaterUnrecordedMovesFindsItsChild)
 {
     INode* holder = MakeNode("Holder");

@@ -345,3 +345,40 @@ TEST_F(ReferenceTest, FlagsAndBaseAnswers)
 }
 
 }  // namespace
+
+TEST_F(ReferenceTest, LongDependentListsKeepOrderAndCountsAsMakersComeAndGo)
+{
+    // Enough makers for the list to be indexed and swept.
+    Item* t = Root(0);
+    std::vector<Item*> makers;
+    for (int i = 1; i <= 60; ++i) {
+        makers.push_back(Root(i));
+        makers.back()->ReplaceReference(0, t);
+    }
+    // Every third maker references twice; the others drop out, and one in
+    // each ten references again (those that had left come back at the end).
+    for (std::size_t i = 0; i < makers.size(); ++i) {
+        if (i % 3 == 0)
+            makers[i]->ReplaceReference(1, t);
+        else
+            makers[i]->DeleteReference(0);
+    }
+    for (std::size_t i = 1; i < makers.size(); i += 10)
+        makers[i]->ReplaceReference(2, t);
+    std::vector<ReferenceMaker*> expected;
+    for (std::size_t i = 0; i < makers.size(); i += 3)
+        expected.push_back(makers[i]);
+    for (std::size_t i = 1; i < makers.size(); i += 10)
+        if (i % 3 != 0)  // the others never left
+            expected.push_back(makers[i]);
+    EXPECT_EQ(t->Dependents(), expected);
+    // A maker referencing twice stays a dependent until both are gone.
+    makers[0]->DeleteReference(0);
+    EXPECT_TRUE(t->IsLinkedFrom(makers[0]));
+    makers[0]->DeleteReference(1);
+    EXPECT_FALSE(t->IsLinkedFrom(makers[0]));
+    EXPECT_EQ(t->NumDependents(), static_cast<int>(expected.size()) - 1);
+    Recorder r;
+    t->DoEnumDependents(&r);
+    EXPECT_EQ(r.visited.size(), expected.size());
+}
