@@ -197,8 +197,9 @@ void DwgBlockInsAsNodeHierarchyFilter::BuildNodeHierarchy(Object* compositeObjec
             child = LinkPropertyFilter::CreateNode(object, adapter, flag, it.GetComponentName());
             if (child == nullptr)
                 continue;
-            // Children carry no link-info record: they are not the object
-            // table's own, the block parent is.
+            // Children are link nodes like their block parent, so that a
+            // detach takes them along instead of leaving them at the root.
+            SortKey::SetIsLinkNode(child, false);
             if (controller != nullptr)
                 child->SetTMController(controller);
             parent->AttachChild(child, 0);

@@ -487,16 +487,24 @@ TEST_F(AttachEndToEndTest, ARenamedBlockReloadsUnderItsNewName)
     EXPECT_EQ(CompareByLayer(ComputeDrawingFigures(site.string()), ComputeSceneFigures(), 1e-5), "");
 }
 
-// Known to fail: after the renamed block's reload a detach leaves the
-// inserts' child nodes at the scene root.
-TEST_F(AttachEndToEndTest, DISABLED_ADetachAfterARenamedBlockLeavesNoNodes)
+// A detach takes the inserts' child nodes along with their block parents:
+// straight after the attach, after a reload, and after a reload that
+// renamed the block.
+TEST_F(AttachEndToEndTest, ADetachOfBlockInsertsLeavesNoNodes)
 {
-    const fs::path site = CopyOfSite("site-blocks.dxf");
-    ASSERT_EQ(Run("CarrowMgr.Attach " + Quoted(site.string())), "true");
-    ReloadWithTheBlockRenamed(site);
-    ASSERT_EQ(Run("CarrowMgr.Reload 1"), "true");
-    ASSERT_EQ(Run("CarrowMgr.Detach 1"), "true");
-    EXPECT_TRUE(SceneNodes().empty());
+    for (int reloads : {0, 1, 2}) {
+        SCOPED_TRACE(reloads);
+        const fs::path site = CopyOfSite("site-blocks.dxf");
+        ASSERT_EQ(Run("CarrowMgr.Attach " + Quoted(site.string())), "true");
+        if (reloads == 2)
+            ReloadWithTheBlockRenamed(site);
+        if (reloads > 0)
+            ASSERT_EQ(Run("CarrowMgr.Reload 1"), "true");
+        ASSERT_FALSE(SceneNodes().empty());
+        ASSERT_EQ(Run("CarrowMgr.Detach 1"), "true");
+        EXPECT_TRUE(SceneNodes().empty());
+        ip->ResetScene();
+    }
 }
 
 // Detach takes the linked objects away; bind keeps them and drops the link.

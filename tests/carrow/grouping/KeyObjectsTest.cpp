@@ -264,7 +264,9 @@ TEST_F(HierarchyTest, ChildrenTakeTheLayerOfTheReferenceUnlessTheyHaveTheirOwn)
     ASSERT_EQ(node->NumberOfChildren(), 2);
     EXPECT_EQ(layers->layers[node->GetChildNode(0)], "Walls");
     EXPECT_EQ(layers->layers[node->GetChildNode(1)], "Doors");
-    EXPECT_FALSE(SortKey::IsLinkNode(node->GetChildNode(0)));
+    // Linked like the parent, so that a detach takes them too.
+    EXPECT_TRUE(SortKey::IsLinkNode(node->GetChildNode(0)));
+    EXPECT_FALSE(SortKey::IsQ7Node(node->GetChildNode(0)));
     EXPECT_EQ(block->GetFlags() & LinkComposite::kBlockParentFlags, LinkComposite::kBlockParentFlags);
     EXPECT_TRUE(filter->LayerStack().empty());
     EXPECT_TRUE(filter->ColourStack().empty());
