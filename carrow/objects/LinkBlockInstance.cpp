@@ -1,6 +1,7 @@
 #include "objects/LinkBlockInstance.h"
 
 #include "objects/LinkObjectClassDesc.h"
+#include "objects/NodeCollector.h"
 
 #include "grouping/SortKey.h"
 #include "link/NodeHelpers.h"
@@ -160,13 +161,7 @@ int LinkBlockInstance::CollectNodes(INodeTab& out, INodeTab*, INodeTab*)
     if ((m_marks & kNodesCollected) != 0 || m_node == nullptr)
         return out.Count();
     m_marks |= kNodesCollected;
-    bool present = false;
-    for (int i = 0; i < out.Count() && !present; ++i)
-        present = out[i] == m_node;
-    if (!present) {
-        INode* node = m_node;
-        out.Append(1, &node);
-    }
+    AppendUniqueNode(out, m_node);
     return out.Count();
 }
 

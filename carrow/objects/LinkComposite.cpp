@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -585,6 +586,7 @@ int LinkComposite::CollectNodes(INodeTab& out, INodeTab* parents, INodeTab* coll
     const bool blockParent = IsBlockStyleParent();
     if (!blockParent && m_nodesCollected)
         return out.Count();
+    const UniqueNodeTable unique(out);
     INodeTab own;
     if (collected == nullptr) {
         if (!(blockParent && parents != nullptr && parents->Count() == 0)) {
@@ -598,12 +600,11 @@ int LinkComposite::CollectNodes(INodeTab& out, INodeTab* parents, INodeTab* coll
         m_nodesCollected = true;
         return out.Count();
     }
-    std::vector<ILinkTarget*> asked;
+    std::unordered_set<ILinkTarget*> asked;
     for (int i = 0; i < NumComponents(); ++i) {
         ILinkTarget* target = IsValidIndex(i) ? GetBaseLinkTarget(GetComponentObject(i)) : nullptr;
-        if (target == nullptr || std::find(asked.begin(), asked.end(), target) != asked.end())
+        if (target == nullptr || !asked.insert(target).second)
             continue;
-        asked.push_back(target);
         if (blockParent)
             target->CollectNodes(out, &own, nullptr);
         else
@@ -641,6 +642,7 @@ void LinkComposite::AssignNewNodes(INode* parent)
 void LinkComposite::HandleSeveredNodes(Interface* ip, const INodeTab& nodes, DWORD flags)
 {
     INodeTab doomed;
+    const UniqueNodeTable unique(doomed);
     for (int n = 0; n < nodes.Count(); ++n) {
         INode* node = nodes[n];
         const bool link = SortKey::IsLinkNode(node);
@@ -649,8 +651,8 @@ void LinkComposite::HandleSeveredNodes(Interface* ip, const INodeTab& nodes, DWO
         if ((flags & (del | keep)) == 0)
             continue;
         if ((flags & del) != 0) {
-            if (node->GetParentNode() != nullptr && !ContainsNode(doomed, node))
-                doomed.Append(1, &node);
+            if (node->GetParentNode() != nullptr)
+                AppendUniqueNode(doomed, node);
         } else {
             UnwrapNodeTransformController(node);
         }

@@ -7,6 +7,8 @@
 #include "host/INode.h"
 #include "host/ReferenceMaker.h"
 
+#include <unordered_set>
+
 class NodeCollector : public DependentEnumProc {
 public:
     enum Mode { kLinkNodes = 1, kOtherNodes = 2, kAllNodes = 3 };
@@ -20,12 +22,41 @@ public:
     int proc(ReferenceMaker* rmaker) override;
 
 private:
+    bool HasWantedParent(INode* node) const;
+
     ReferenceMaker* m_start;
     int m_mode;
     const INodeTab* m_parents = nullptr;
+    std::unordered_set<INode*> m_parentSet;  // of m_parents, when it is long
     INodeTab m_nodes;
+    std::unordered_set<INode*> m_taken;
+};
+
+// While one lives, the table it names is searched through a set: a
+// collection of every node of a large drawing into one table stays linear.
+// The outermost scope for a table builds the set; inner ones for the same
+// table share it. A table changed other than through the helpers below is
+// noticed by its count and indexed again.
+class UniqueNodeTable {
+public:
+    explicit UniqueNodeTable(INodeTab& tab);
+    ~UniqueNodeTable();
+    UniqueNodeTable(const UniqueNodeTable&) = delete;
+    UniqueNodeTable& operator=(const UniqueNodeTable&) = delete;
+
+    // The scope that indexes `tab`, or null.
+    static UniqueNodeTable* For(const INodeTab& tab);
+    bool Contains(INode* node);
+    void Added(INode* node) { m_nodes.insert(node); }
+
+private:
+    INodeTab* m_tab = nullptr;  // null: an inner scope of a table already indexed
+    UniqueNodeTable* m_outer = nullptr;
+    std::unordered_set<INode*> m_nodes;
 };
 
 // Appends to out the nodes of `add` that out lacks; answers the count of out.
 int AppendUniqueNodes(INodeTab& out, const INodeTab& add);
+// Appends one node unless out has it; answers whether it was appended.
+bool AppendUniqueNode(INodeTab& out, INode* node);
 bool ContainsNode(const INodeTab& tab, INode* node);
