@@ -210,6 +210,53 @@ void SimpleComposite::HoldSlots(bool start)
         theHold.Put(new SlotsRestore(this, start));
 }
 
+// The same for a change of one slot (and of the count): components come and
+// go one at a time in large numbers, and a copy of every slot for each would
+// grow with the square of their number.
+class SlotRestore : public RestoreObj {
+public:
+    SlotRestore(SimpleComposite* c, int index, bool start)
+        : m_c(c), m_index(static_cast<std::size_t>(index)), m_start(start), m_size(c->m_slots.size()),
+          m_count(c->m_count)
+    {
+        if (m_index < m_size)
+            m_slot = c->m_slots[m_index];
+    }
+    void Restore(int) override
+    {
+        if (m_start)
+            Apply();
+    }
+    void Redo() override
+    {
+        if (!m_start)
+            Apply();
+    }
+    int Size() override { return static_cast<int>(sizeof(*this)); }
+
+private:
+    void Apply()
+    {
+        m_c->m_slots.resize(m_size);
+        if (m_index < m_size)
+            m_c->m_slots[m_index] = m_slot;
+        m_c->m_count = m_count;
+        m_c->InvalidateCache();
+    }
+    SimpleComposite* m_c;
+    std::size_t m_index;
+    bool m_start;
+    std::size_t m_size;
+    int m_count;
+    SimpleComposite::Component m_slot;
+};
+
+void SimpleComposite::HoldSlot(int index, bool start)
+{
+    if (theHold.Holding() && !theHold.IsSuspended() && !theHold.Restoring())
+        theHold.Put(new SlotRestore(this, index, start));
+}
+
 IObjParam* SimpleComposite::s_ip = nullptr;
 SimpleComposite* SimpleComposite::s_editObject = nullptr;
 HWND SimpleComposite::s_hPanel = nullptr;
@@ -402,7 +449,7 @@ int SimpleComposite::Add(Object* obj, const CStr& name, const Matrix3& tm, const
         return -1;
     const int index = m_count;
     LockComponents();
-    HoldSlots(true);
+    HoldSlot(index, true);
     EnlargeAndInitializeArrays(index + 1);
     Component& c = m_slots[static_cast<std::size_t>(index)];
     c = Component();
@@ -414,7 +461,7 @@ int SimpleComposite::Add(Object* obj, const CStr& name, const Matrix3& tm, const
     ReplaceReference(RefIndex(index, 0), obj);
     if (ctrl)
         ReplaceReference(RefIndex(index, 1), ctrl);
-    HoldSlots(false);
+    HoldSlot(index, false);
     InvalidateCache();
     UnlockComponents();
     return index;
@@ -454,12 +501,12 @@ void SimpleComposite::Remove(ComponentIterator& it)
     if (!c || !c->valid)
         return;
     LockComponents();
-    HoldSlots(true);
+    HoldSlot(i, true);
     for (int r = 0; r < NumRefRows(); ++r)
         if (GetReference(RefIndex(i, r)))
             DeleteReference(RefIndex(i, r));
     m_slots[static_cast<std::size_t>(i)] = Component();
-    HoldSlots(false);
+    HoldSlot(i, false);
     InvalidateCache();
     UnlockComponents();
 }

@@ -301,11 +301,14 @@ private:
         int subMtl = -1;
     };
     friend class SlotsRestore;
+    friend class SlotRestore;
     Component* Slot(int i);
     bool BuildMesh(TimeValue t, Mesh& out);
     // Puts the slots as they are on the hold, to be restored on undo (start)
     // or on redo (end) around a change of the components.
     void HoldSlots(bool start);
+    // The same for a change of slot `index` and of the slot count only.
+    void HoldSlot(int index, bool start);
 
     RefArrayRow<Object> m_objects;
     RefArrayRow<Control> m_controls;
