@@ -1,5 +1,6 @@
 #include "host/DerivedObject.h"
 
+#include "host/BracketRestore.h"
 #include "host/Hold.h"
 #include "host/ILoad.h"
 #include "host/ISave.h"
@@ -26,30 +27,19 @@ struct SavedContext {
 // back the stack's own bookkeeping around them: the start record restores
 // the old shape after the references were undone, the end record the new
 // shape after they were redone.
-class StackRestore : public RestoreObj {
+class StackRestore : public BracketRestore {
 public:
-    StackRestore(DerivedObject* d, bool start) : m_d(d), m_start(start), m_mods(d->m_mods), m_contexts(d->m_contexts) {}
-    void Restore(int) override
-    {
-        if (m_start)
-            Apply();
-    }
-    void Redo() override
-    {
-        if (!m_start)
-            Apply();
-    }
+    StackRestore(DerivedObject* d, bool start) : BracketRestore(start), m_d(d), m_mods(d->m_mods), m_contexts(d->m_contexts) {}
     int Size() override { return static_cast<int>(sizeof(*this) + m_mods.size() * sizeof(void*)); }
 
 private:
-    void Apply()
+    void Apply() override
     {
         m_d->m_mods = m_mods;
         m_d->m_contexts = m_contexts;
         m_d->FreeCache();
     }
     DerivedObject* m_d;
-    bool m_start;
     std::vector<Modifier*> m_mods;
     std::vector<ModContext> m_contexts;
 };

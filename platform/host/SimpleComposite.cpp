@@ -1,6 +1,7 @@
 #include "host/SimpleComposite.h"
 
 #include "host/BezierShape.h"
+#include "host/BracketRestore.h"
 #include "host/Control.h"
 #include "host/Hold.h"
 #include "host/ILoad.h"
@@ -175,23 +176,13 @@ bool SimpleCompositeIterator::Selected()
 
 // The host undoes the references of a component change; this puts back the
 // slots' own data around them (see DerivedObject's stack record).
-class SlotsRestore : public RestoreObj {
+class SlotsRestore : public BracketRestore {
 public:
-    SlotsRestore(SimpleComposite* c, bool start) : m_c(c), m_start(start), m_slots(c->m_slots), m_count(c->m_count) {}
-    void Restore(int) override
-    {
-        if (m_start)
-            Apply();
-    }
-    void Redo() override
-    {
-        if (!m_start)
-            Apply();
-    }
+    SlotsRestore(SimpleComposite* c, bool start) : BracketRestore(start), m_c(c), m_slots(c->m_slots), m_count(c->m_count) {}
     int Size() override { return static_cast<int>(sizeof(*this) + m_slots.size() * sizeof(m_slots[0])); }
 
 private:
-    void Apply()
+    void Apply() override
     {
         // Derived arrays only grow; the slot count may shrink back.
         m_c->m_slots = m_slots;
@@ -199,7 +190,6 @@ private:
         m_c->InvalidateCache();
     }
     SimpleComposite* m_c;
-    bool m_start;
     std::vector<SimpleComposite::Component> m_slots;
     int m_count;
 };
@@ -213,29 +203,19 @@ void SimpleComposite::HoldSlots(bool start)
 // The same for a change of one slot (and of the count): components come and
 // go one at a time in large numbers, and a copy of every slot for each would
 // grow with the square of their number.
-class SlotRestore : public RestoreObj {
+class SlotRestore : public BracketRestore {
 public:
     SlotRestore(SimpleComposite* c, int index, bool start)
-        : m_c(c), m_index(static_cast<std::size_t>(index)), m_start(start), m_size(c->m_slots.size()),
+        : BracketRestore(start), m_c(c), m_index(static_cast<std::size_t>(index)), m_size(c->m_slots.size()),
           m_count(c->m_count)
     {
         if (m_index < m_size)
             m_slot = c->m_slots[m_index];
     }
-    void Restore(int) override
-    {
-        if (m_start)
-            Apply();
-    }
-    void Redo() override
-    {
-        if (!m_start)
-            Apply();
-    }
     int Size() override { return static_cast<int>(sizeof(*this)); }
 
 private:
-    void Apply()
+    void Apply() override
     {
         m_c->m_slots.resize(m_size);
         if (m_index < m_size)
@@ -245,7 +225,6 @@ private:
     }
     SimpleComposite* m_c;
     std::size_t m_index;
-    bool m_start;
     std::size_t m_size;
     int m_count;
     SimpleComposite::Component m_slot;
