@@ -401,6 +401,23 @@ bool DwgTableEntryPacket::SpecialEquals(const DataPacket* otherPacket, SortKey& 
     return true;
 }
 
+bool ExactKeyBits(const DataPacket& packet, std::uint64_t& bits)
+{
+    std::uint64_t value = 0;
+    if (const DwgEntityPacket* e = DwgEntityPacket::Cast(&packet))
+        value = e->m_handle;
+    else if (const Int64Packet* l = Int64Packet::Cast(&packet))
+        value = l->m_value;
+    else if (const IntPacket* i = IntPacket::Cast(&packet))
+        value = static_cast<std::uint64_t>(static_cast<std::int64_t>(i->m_value));
+    else
+        return false;
+    const Class_ID id = packet.PacketClassID();
+    const std::uint64_t cls = (static_cast<std::uint64_t>(id.PartA()) << 32) ^ id.PartB();
+    bits = value ^ (cls * 0x9e3779b97f4a7c15ull);
+    return true;
+}
+
 // DwgEntityPacket
 
 bool DwgEntityPacket::operator==(const DataPacket& other) const

@@ -209,3 +209,9 @@ ClassDesc* GetDwgEnhColorPacketClassDesc();
 ClassDesc* GetDwgExtrusionPacketClassDesc();
 ClassDesc* GetDwgLayerMaterialPacketClassDesc();
 ClassDesc* GetDwgMaterialPacketClassDesc();
+
+// True for a packet that equals exactly the packets of its own class with the
+// same 64 bits and nothing else (entity handles, whole numbers); `bits` then
+// holds them, mixed with the class, so a long list of keys can be searched
+// by hash. Every other packet answers false and is compared one by one.
+bool ExactKeyBits(const DataPacket& packet, std::uint64_t& bits);

@@ -4,6 +4,7 @@
 #include "objects/LinkLeaf.h"
 #include "objects/NodeCollector.h"
 
+#include "grouping/DwgPackets.h"
 #include "grouping/QeObjectTable.h"
 #include "grouping/SortKey.h"
 #include "link/GetString.h"
@@ -230,6 +231,31 @@ int LinkComposite::AppendKeyedComponent(Object* obj, SortKey* key, const Matrix3
 
 int LinkComposite::FindComponentByKey(const SortKey& key)
 {
+    constexpr int kIndexFrom = 32;
+    std::uint64_t bits = 0;
+    if (NumComponents() >= kIndexFrom && key.GetValue() != nullptr && ExactKeyBits(*key.GetValue(), bits)) {
+        if (m_keys.Changes() != m_keyIndexChanges || m_keyIndexEnd > NumComponents()) {
+            m_keyIndex.clear();
+            m_keyIndexEnd = 0;
+            m_keyIndexChanges = m_keys.Changes();
+        }
+        for (; m_keyIndexEnd < NumComponents(); ++m_keyIndexEnd) {
+            const SortKey* stored = m_keys.Item(m_keyIndexEnd);
+            std::uint64_t storedBits = 0;
+            if (stored != nullptr && stored->GetValue() != nullptr && ExactKeyBits(*stored->GetValue(), storedBits))
+                m_keyIndex.emplace(storedBits, m_keyIndexEnd);
+        }
+        // The first matching component, as the walk below would answer.
+        int found = -1;
+        const auto [from, to] = m_keyIndex.equal_range(bits);
+        for (auto it = from; it != to; ++it) {
+            const int i = it->second;
+            SortKey* stored = m_keys.Item(i);
+            if ((found < 0 || i < found) && IsValidIndex(i) && stored != nullptr && *stored == key)
+                found = i;
+        }
+        return found;
+    }
     for (int i = 0; i < NumComponents(); ++i) {
         SortKey* stored = m_keys.Item(i);
         if (IsValidIndex(i) && stored != nullptr && *stored == key)

@@ -18,6 +18,7 @@
 #include "host/WStr.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 class ClassDesc;
 class SortKey;
@@ -243,6 +244,13 @@ private:
     static void HandleSeveredNodes(Interface* ip, const INodeTab& nodes, DWORD flags);
 
     RefArrayRow<SortKey> m_keys;
+    // Components by the bits of keys that compare exactly (entity handles):
+    // a layer of a large drawing gathers tens of thousands of components,
+    // each looked for by key as it arrives. Built as far as m_keyIndexEnd;
+    // dropped when a key of the row is replaced.
+    std::unordered_multimap<std::uint64_t, int> m_keyIndex;
+    int m_keyIndexEnd = 0;
+    std::uint64_t m_keyIndexChanges = 0;
     BitArray m_hasNewData;
     BitArray m_hasLocal;
     BitArray m_attached;

@@ -473,13 +473,12 @@ void INode::SetReference(int i, RefTargetHandle rtarg)
         }
         // The child list follows the slots; a child that has left every slot
         // leaves the list, one still in another slot keeps its place.
-        // The last child leaves at once; any other is left to the rebuild
-        // on next use, as a search of a long list would cost as much.
+        // A child made a moment ago and moved on at once is the last one.
         if (!m_childrenDirty && FindChildSlot(old) < 0) {
             if (!m_children.empty() && m_children.back() == old)
                 m_children.pop_back();
-            else
-                m_childrenDirty = true;
+            else if (auto at = std::find(m_children.begin(), m_children.end(), old); at != m_children.end())
+                m_children.erase(at);
         }
     }
     if (child) {

@@ -10,6 +10,7 @@
 #include "link/NodeHelpers.h"
 
 #include "host/Control.h"
+#include "host/Hold.h"
 
 #include <gtest/gtest.h>
 
@@ -393,4 +394,42 @@ TEST_F(LinkCompositeTest, PrunedComponentTakesItsLinkNodes)
         EXPECT_EQ(GetCOREInterface()->GetINodeByName("kept"), keptNode);
         GetCOREInterface()->ResetScene();
     }
+}
+
+TEST_F(LinkCompositeTest, ManyComponentsAreFoundByKeyAsTheyComeAndGo)
+{
+    // Enough components for the key lookup to go through its index; every
+    // key twice, so the first of two must be answered.
+    LinkComposite* c = Make();
+    for (int i = 0; i < 80; ++i)
+        c->AppendComponent(MakeMesh(1), WStr("m"), true, IntKey(i % 40), nullptr);
+    for (int k : {0, 17, 39}) {
+        SortKey* probe = IntKey(k);
+        EXPECT_EQ(c->FindComponentByKey(*probe), k);
+        probe->DeleteThis();
+    }
+    // A removed component is not found; its twin is.
+    SimpleCompositeIterator it(c);
+    while (!it.IsDone() && it.Index() != 17)
+        it.Next();
+    ASSERT_FALSE(it.IsDone());
+    c->Remove(it);
+    SortKey* seventeen = IntKey(17);
+    EXPECT_EQ(c->FindComponentByKey(*seventeen), 57);
+    seventeen->DeleteThis();
+
+    // An append taken back is forgotten, and the place it had is found
+    // again under the key that fills it next.
+    SortKey* late = IntKey(500);
+    theHold.Begin();
+    c->AppendComponent(MakeMesh(1), WStr("late"), true, IntKey(500), nullptr);
+    EXPECT_EQ(c->FindComponentByKey(*late), 80);
+    theHold.Cancel();
+    EXPECT_EQ(c->FindComponentByKey(*late), -1);
+    c->AppendComponent(MakeMesh(1), WStr("later"), true, IntKey(501), nullptr);
+    SortKey* later = IntKey(501);
+    EXPECT_EQ(c->FindComponentByKey(*later), c->NumComponents() - 1);
+    EXPECT_EQ(c->FindComponentByKey(*late), -1);
+    late->DeleteThis();
+    later->DeleteThis();
 }
