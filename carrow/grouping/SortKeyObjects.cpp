@@ -41,16 +41,30 @@ INode* SortKey::FindObjectNode(Object* object, int nodeId)
 {
     if (object == nullptr)
         return nullptr;
-    NodeCollector collector(object, NodeCollector::kAllNodes);
+    // The answer is the only node, or else the first with the id: the walk
+    // can stop at the first with the id, which is the answer either way (an
+    // object of a block shown by every insert has many nodes).
+    class FirstWithId : public NodeCollector {
+    public:
+        FirstWithId(Object* o, int id) : NodeCollector(o, kAllNodes), m_id(id) {}
+        INode* found = nullptr;
+
+    protected:
+        bool Enough(INode* node) override
+        {
+            int id = 0;
+            if (node != nullptr && NodeID(node, id) && id == m_id)
+                found = node;
+            return found != nullptr;
+        }
+
+    private:
+        int m_id;
+    } collector(object, nodeId);
     const INodeTab& nodes = collector.Collect();
-    if (nodes.Count() == 1)
-        return nodes[0];
-    for (int i = 0; i < nodes.Count(); ++i) {
-        int id = 0;
-        if (nodes[i] != nullptr && NodeID(nodes[i], id) && id == nodeId)
-            return nodes[i];
-    }
-    return nullptr;
+    if (collector.found != nullptr)
+        return collector.found;
+    return nodes.Count() == 1 ? nodes[0] : nullptr;
 }
 
 INode* SortKey::CreateKeyNode(Object* object, DbObjAdapter* adapter, Matrix3* tm, int nodeId)

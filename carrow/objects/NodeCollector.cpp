@@ -118,9 +118,12 @@ int NodeCollector::proc(ReferenceMaker* rmaker)
                            rmaker->GetInterface(I_COMPONENT) != nullptr;
         return other ? DEP_ENUM_SKIP : DEP_ENUM_CONTINUE;
     }
-    const bool link = SortKey::IsLinkNode(node);
-    const bool admitted = link ? (m_mode & kLinkNodes) != 0 : (m_mode & kOtherNodes) != 0;
-    if (admitted && HasWantedParent(node) && m_taken.insert(node).second)
+    const bool admitted = m_mode == kAllNodes ||
+                          (SortKey::IsLinkNode(node) ? (m_mode & kLinkNodes) != 0 : (m_mode & kOtherNodes) != 0);
+    if (admitted && HasWantedParent(node) && m_taken.insert(node).second) {
         m_nodes.Append(1, &node);
+        if (Enough(node))
+            return DEP_ENUM_HALT;
+    }
     return DEP_ENUM_SKIP;
 }

@@ -11,6 +11,7 @@
 
 class NodeCollector : public DependentEnumProc {
 public:
+    virtual ~NodeCollector() = default;
     enum Mode { kLinkNodes = 1, kOtherNodes = 2, kAllNodes = 3 };
 
     NodeCollector(ReferenceMaker* start, int mode) : m_start(start), m_mode(mode) {}
@@ -20,6 +21,10 @@ public:
     const INodeTab& Collect();
 
     int proc(ReferenceMaker* rmaker) override;
+
+protected:
+    // Asked after each node taken: true ends the walk there.
+    virtual bool Enough(INode*) { return false; }
 
 private:
     bool HasWantedParent(INode* node) const;

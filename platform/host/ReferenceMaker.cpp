@@ -141,9 +141,12 @@ bool EnumFrom(ReferenceMaker* maker, DependentEnumProc* proc, std::unordered_set
     std::vector<MakerHandle> deps;
     for (ReferenceMaker* d : target->Dependents())
         deps.push_back(ReferenceSystem::Handle(d));
+    const std::uint64_t cuts = ReferenceSystem::CutCount();
     for (const MakerHandle& d : deps) {
         // proc may have dropped references or deleted objects on the way.
-        if (!self.Alive() || !d.Alive() || !target->IsLinkedFrom(d.maker))
+        if (!self.Alive() || !d.Alive())
+            continue;
+        if (cuts != ReferenceSystem::CutCount() && !target->IsLinkedFrom(d.maker))
             continue;
         // A maker deleted but kept for undo is not part of the scene.
         if (d.maker->TestAFlag(A_IS_DELETED))
