@@ -185,8 +185,12 @@ struct KnownDifference {
     const char* why;
 };
 constexpr KnownDifference kKnownDifferences[] = {
-    {"sample_AC1009_ascii.dxf", "inserts of LAYER1 placed wrong; geometry on layers the figures do not count"},
-    {"sample_AC1009_binary.dxf", "inserts of LAYER1 placed wrong; geometry on layers the figures do not count"},
+    {"sample_AC1009_ascii.dxf", "dimensions are never linked: the graphics of the dimensions on LAYER1 are not in the "
+                                "scene; block contents on layers of their own show there, the figures count them "
+                                "under the insert's layer"},
+    {"sample_AC1009_binary.dxf", "dimensions are never linked: the graphics of the dimensions on LAYER1 are not in the "
+                                 "scene; block contents on layers of their own show there, the figures count them "
+                                 "under the insert's layer"},
     {"sample_AC1015_ascii.dxf", "dimensions are never linked: the graphics of the dimensions on Layer1 are not in the scene"},
     {"sample_AC1015_binary.dxf", "dimensions are never linked: the graphics of the dimensions on Layer1 are not in the scene"},
     {"sample_AC1032_ascii.dxf", "dimensions are never linked: the graphics of the dimensions on Layer1 are not in the scene"},
