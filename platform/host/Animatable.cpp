@@ -42,30 +42,34 @@ BaseInterface* Animatable::GetInterface(Interface_ID)
 void Animatable::AddAppDataChunk(Class_ID cid, SClass_ID sid, DWORD sbid, DWORD len, const void* data)
 {
     auto record = std::make_unique<AppDataRecord>();
-    record->bytes.assign(len, 0);
+    std::uint8_t* bytes = record->small;
+    if (len > kInlineBytes) {
+        record->bytes.assign(len, 0);
+        bytes = record->bytes.data();
+    } else {
+        std::memset(record->small, 0, sizeof record->small);
+    }
     if (data != nullptr && len > 0)
-        std::memcpy(record->bytes.data(), data, len);
+        std::memcpy(bytes, data, len);
     record->chunk.classID = cid;
     record->chunk.superClassID = sid;
     record->chunk.subID = sbid;
     record->chunk.length = len;
-    record->chunk.data = len > 0 ? record->bytes.data() : nullptr;
+    record->chunk.data = len > 0 ? bytes : nullptr;
     for (auto& existing : m_appData) {
-        const AppDataChunk& c = existing->chunk;
-        if (c.classID == cid && c.superClassID == sid && c.subID == sbid) {
-            existing = std::move(record);
+        if (existing.Is(cid, sid, sbid)) {
+            existing.record = std::move(record);
             return;
         }
     }
-    m_appData.push_back(std::move(record));
+    m_appData.push_back(AppDataEntry{cid, sid, sbid, std::move(record)});
 }
 
 AppDataChunk* Animatable::GetAppDataChunk(Class_ID cid, SClass_ID sid, DWORD sbid)
 {
     for (auto& existing : m_appData) {
-        AppDataChunk& c = existing->chunk;
-        if (c.classID == cid && c.superClassID == sid && c.subID == sbid)
-            return &c;
+        if (existing.Is(cid, sid, sbid))
+            return &existing.record->chunk;
     }
     return nullptr;
 }
@@ -73,8 +77,7 @@ AppDataChunk* Animatable::GetAppDataChunk(Class_ID cid, SClass_ID sid, DWORD sbi
 bool Animatable::RemoveAppDataChunk(Class_ID cid, SClass_ID sid, DWORD sbid)
 {
     for (auto it = m_appData.begin(); it != m_appData.end(); ++it) {
-        const AppDataChunk& c = (*it)->chunk;
-        if (c.classID == cid && c.superClassID == sid && c.subID == sbid) {
+        if (it->Is(cid, sid, sbid)) {
             m_appData.erase(it);
             return true;
         }
@@ -91,7 +94,7 @@ AppDataChunk* Animatable::GetAppDataChunkByIndex(int i)
 {
     if (i < 0 || i >= NumAppDataChunks())
         return nullptr;
-    return &m_appData[static_cast<std::size_t>(i)]->chunk;
+    return &m_appData[static_cast<std::size_t>(i)].record->chunk;
 }
 
 void Animatable::CopyAppDataFrom(const Animatable& from)
@@ -99,8 +102,8 @@ void Animatable::CopyAppDataFrom(const Animatable& from)
     if (&from == this)
         return;
     m_appData.clear();
-    for (const auto& record : from.m_appData) {
-        const AppDataChunk& c = record->chunk;
+    for (const auto& entry : from.m_appData) {
+        const AppDataChunk& c = entry.record->chunk;
         AddAppDataChunk(c.classID, c.superClassID, c.subID, c.length, c.data);
     }
 }

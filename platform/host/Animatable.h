@@ -85,10 +85,25 @@ public:
     void CopyAppDataFrom(const Animatable& from);
 
 private:
+    // Short records keep their bytes next to the chunk, and the list keeps
+    // each key next to its record: nodes are asked for their link records
+    // by the thousand, and every pointer followed is a cache miss.
+    static constexpr std::size_t kInlineBytes = 64;
     struct AppDataRecord {
         AppDataChunk chunk;
-        std::vector<std::uint8_t> bytes;
+        alignas(16) std::uint8_t small[kInlineBytes];
+        std::vector<std::uint8_t> bytes;  // when longer than `small`
+    };
+    struct AppDataEntry {
+        Class_ID classID;
+        SClass_ID superClassID;
+        DWORD subID;
+        std::unique_ptr<AppDataRecord> record;
+        bool Is(const Class_ID& cid, SClass_ID sid, DWORD sbid) const
+        {
+            return subID == sbid && superClassID == sid && classID == cid;
+        }
     };
     DWORD m_aflag = 0;
-    std::vector<std::unique_ptr<AppDataRecord>> m_appData;
+    std::vector<AppDataEntry> m_appData;
 };

@@ -502,8 +502,9 @@ TEST_F(AttachEndToEndTest, ADetachOfBlockInsertsLeavesNoNodes)
         ASSERT_EQ(Run("CarrowMgr.Attach " + Quoted(site.string())), "true");
         if (reloads == 2)
             ReloadWithTheBlockRenamed(site);
-        if (reloads > 0)
+        if (reloads > 0) {
             ASSERT_EQ(Run("CarrowMgr.Reload 1"), "true");
+        }
         ASSERT_FALSE(SceneNodes().empty());
         ASSERT_EQ(Run("CarrowMgr.Detach 1"), "true");
         EXPECT_TRUE(SceneNodes().empty());
