@@ -138,20 +138,26 @@ bool EnumFrom(ReferenceMaker* maker, DependentEnumProc* proc, std::unordered_set
         return false;
     auto* target = static_cast<ReferenceTarget*>(maker);
     const MakerHandle self = ReferenceSystem::Handle(target);
-    std::vector<MakerHandle> deps;
-    for (ReferenceMaker* d : target->Dependents())
-        deps.push_back(ReferenceSystem::Handle(d));
+    // The list is read as plain pointers: a walk that stops early (a
+    // collector that found its node) need not touch every dependent first.
+    const std::vector<ReferenceMaker*> deps = target->Dependents();
+    const std::uint64_t freed = ReferenceSystem::FreedCount();
     const std::uint64_t cuts = ReferenceSystem::CutCount();
-    for (const MakerHandle& d : deps) {
-        // proc may have dropped references or deleted objects on the way.
-        if (!self.Alive() || !d.Alive())
+    for (ReferenceMaker* d : deps) {
+        // proc may have dropped references or deleted objects on the way:
+        // once anything was freed, only a registered maker still linked
+        // here is visited.
+        if (!self.Alive())
+            return false;
+        const bool anyFreed = freed != ReferenceSystem::FreedCount();
+        if (anyFreed && !ReferenceSystem::IsRegistered(d))
             continue;
-        if (cuts != ReferenceSystem::CutCount() && !target->IsLinkedFrom(d.maker))
+        if ((anyFreed || cuts != ReferenceSystem::CutCount()) && !target->IsLinkedFrom(d))
             continue;
         // A maker deleted but kept for undo is not part of the scene.
-        if (d.maker->TestAFlag(A_IS_DELETED))
+        if (d->TestAFlag(A_IS_DELETED))
             continue;
-        if (EnumFrom(d.maker, proc, visited))
+        if (EnumFrom(d, proc, visited))
             return true;
     }
     return false;

@@ -71,6 +71,13 @@ bool ReferenceSystem::IsAlive(const ReferenceMaker* maker, std::uint64_t serial)
     return it != r.alive.end() && it->second == serial;
 }
 
+bool ReferenceSystem::IsRegistered(const ReferenceMaker* maker)
+{
+    Registry& r = GetRegistry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return r.alive.count(maker) != 0;
+}
+
 MakerHandle ReferenceSystem::Handle(ReferenceMaker* maker)
 {
     MakerHandle h;

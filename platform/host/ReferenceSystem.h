@@ -26,6 +26,8 @@ public:
     static std::uint64_t Register(ReferenceMaker* maker);
     static void Unregister(ReferenceMaker* maker);
     static bool IsAlive(const ReferenceMaker* maker, std::uint64_t serial);
+    // Whether a maker is alive at this address (perhaps another than before).
+    static bool IsRegistered(const ReferenceMaker* maker);
     static MakerHandle Handle(ReferenceMaker* maker);
     // Moves whenever a maker is freed or a link is cut; a walk that saw it
     // unchanged knows every maker and link it listed is still there.
