@@ -18,7 +18,8 @@
 // CARROW_BENCH_SMOKE set, bench-drawing-smoke.dxf of 2,000 entities) is
 // made with bench_kvdb_generate when it does not exist. When the module
 // cannot be loaded or does not attach, the attach figures read "attach not
-// available" with the reason, and the read figures still stand.
+// available" with the reason, the read figures still stand, and the program
+// ends with status 1 (the smoke run in the test script relies on it).
 #include "kvdb/KvDbDatabase.h"
 #include "kvdb/KvDbSymbolTable.h"
 #include "kvdb/KvRxClass.h"
@@ -267,5 +268,5 @@ int main(int argc, char** argv)
         plugin->Close();
     }
     ip->SetProgressDisplay(nullptr);
-    return 0;
+    return byLayer.ok && byEntity.ok && reload.ok ? 0 : 1;
 }
