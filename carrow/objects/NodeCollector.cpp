@@ -110,7 +110,8 @@ int NodeCollector::proc(ReferenceMaker* rmaker)
 {
     if (rmaker == m_start)
         return DEP_ENUM_CONTINUE;
-    auto* node = dynamic_cast<INode*>(rmaker);
+    // Asked of every maker a walk reaches: by super class, not by a cast.
+    INode* node = rmaker->SuperClassID() == BASENODE_CLASS_ID ? static_cast<INode*>(rmaker) : nullptr;
     if (node == nullptr) {
         const SClass_ID sid = rmaker->SuperClassID();
         const bool other = sid == OSM_CLASS_ID || sid == WSM_CLASS_ID ||
