@@ -80,6 +80,7 @@ void Hold::Accept(const char* name)
     entry.name = name != nullptr ? name : "";
     entry.objects = std::move(m_current);
     m_current.clear();
+    m_sized = m_sizedBytes = 0;
     entry.size = SizeOf(entry.objects);
     for (auto& rob : entry.objects)
         rob->EndHold();
@@ -107,8 +108,10 @@ void Hold::End()
         return;
     --m_depth;
     m_levelStart.pop_back();
-    if (m_depth == 0)
+    if (m_depth == 0) {
         Discard(m_current);
+        m_sized = m_sizedBytes = 0;
+    }
 }
 
 void Hold::Suspend()
@@ -138,13 +141,20 @@ void Hold::Put(RestoreObj* rob)
 void Hold::Release()
 {
     Discard(m_current);
+    m_sized = m_sizedBytes = 0;
     for (auto& start : m_levelStart)
         start = 0;
 }
 
 int Hold::Size() const
 {
-    return static_cast<int>(SizeOf(m_current));
+    // Asked after every entity of a long import: only what was put since the
+    // last answer is added up.
+    if (m_sized > m_current.size())
+        m_sized = m_sizedBytes = 0;
+    m_sizedBytes += SizeOf(m_current, m_sized);
+    m_sized = m_current.size();
+    return static_cast<int>(m_sizedBytes);
 }
 
 void Hold::RestoreRange(std::size_t from)
@@ -155,6 +165,7 @@ void Hold::RestoreRange(std::size_t from)
     for (std::size_t i = from; i < m_current.size(); ++i)
         undone.push_back(std::move(m_current[i]));
     m_current.resize(from);
+    m_sized = m_sizedBytes = 0;
     const bool wasRestoring = m_restoring;
     m_restoring = true;
     Suspend();

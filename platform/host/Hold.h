@@ -101,6 +101,9 @@ private:
     bool m_restoring = false;
     std::vector<std::size_t> m_levelStart;
     std::vector<std::unique_ptr<RestoreObj>> m_current;
+    // How many of m_current Size() has added up, and to what.
+    mutable std::size_t m_sized = 0;
+    mutable std::size_t m_sizedBytes = 0;
     std::vector<Entry> m_undo;  // back() is the next to undo
     std::vector<Entry> m_redo;  // back() is the next to redo
     std::size_t m_maxMem;

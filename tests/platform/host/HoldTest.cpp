@@ -238,6 +238,11 @@ TEST_F(HoldTest, NestedHoldsCancelOnlyTheirOwnPart)
     theHold.Cancel();
     EXPECT_EQ(log, (std::vector<std::string>{"restore inner2 no-undo", "restore inner1 no-undo", "free inner2", "free inner1"}));
     EXPECT_TRUE(theHold.Holding());
+    // The size follows what is held after a part was cancelled.
+    EXPECT_EQ(theHold.Size(), 5);
+    theHold.Put(new Probe(&log, "counted", 2));
+    EXPECT_EQ(theHold.Size(), 7);
+    log.clear();
     log.clear();
     theHold.Begin();
     theHold.Put(new Probe(&log, "kept"));
@@ -247,7 +252,7 @@ TEST_F(HoldTest, NestedHoldsCancelOnlyTheirOwnPart)
     ASSERT_EQ(theHold.NumUndoEntries(), 1);
     EXPECT_STREQ(theHold.UndoName(0), "Outer");
     theHold.Undo();
-    EXPECT_EQ(log, (std::vector<std::string>{"restore kept", "restore outer"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"restore kept", "restore counted", "restore outer"}));
 }
 
 TEST_F(HoldTest, ReleaseEndAndMemoryLimitDiscardWithoutRestoring)
