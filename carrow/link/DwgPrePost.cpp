@@ -16,6 +16,7 @@
 #include "link/DwgXrefs.h"
 #include "link/GetString.h"
 #include "link/IniHelper.h"
+#include "link/WindowPlacement.h"
 #include "objects/ILinkTarget.h"
 #include "resources/ResourceIds.h"
 #include "server/GetDrawingHost.h"
@@ -89,22 +90,6 @@ private:
     LinkTargetMsgData m_data;
 };
 
-void CentreOnParent(HWND dialog)
-{
-    HWND parent = GetParent(dialog);
-    if (parent == nullptr)
-        parent = GetCOREInterface()->GetMainHWnd();
-    RECT outer{};
-    RECT own{};
-    if (parent == nullptr || !GetWindowRect(parent, &outer) || !GetWindowRect(dialog, &own))
-        return;
-    const int width = own.right - own.left;
-    const int height = own.bottom - own.top;
-    const int x = outer.left + ((outer.right - outer.left) - width) / 2;
-    const int y = outer.top + ((outer.bottom - outer.top) - height) / 2;
-    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-}
-
 struct ProxyDialogData {
     std::string list;
     CStr question;
@@ -131,7 +116,8 @@ INT_PTR CALLBACK ProxyObjectsDlgProc(HWND dialog, UINT message, WPARAM wParam, L
         ShowWindow(GetDlgItem(dialog, kIdcProxyShowClasses), SW_HIDE);
         SetDlgItemText(dialog, kIdcProxyCountdown, "");
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
-        CentreOnParent(dialog);
+        HWND parent = GetParent(dialog);
+        CentreWindowOver(dialog, parent != nullptr ? parent : GetCOREInterface()->GetMainHWnd());
         return TRUE;
     }
     case WM_COMMAND: {

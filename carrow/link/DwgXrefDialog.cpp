@@ -8,6 +8,7 @@
 #include "link/GetString.h"
 #include "link/IOrloLinkTable.h"
 #include "link/PathParts.h"
+#include "link/WindowPlacement.h"
 #include "resources/ResourceIds.h"
 #include "win/WinCommDlg.h"
 #include "win/WinControls.h"
@@ -38,19 +39,6 @@ void ShowStatus(HWND dialog, const char* text)
     SetDlgItemTextA(dialog, kIdcXrefStatus, text);
     InvalidateRect(dialog, nullptr, TRUE);
     UpdateWindow(dialog);
-}
-
-void CentreOnParent(HWND dialog)
-{
-    HWND parent = GetCOREInterface()->GetMainHWnd();
-    RECT outer{};
-    RECT own{};
-    if (parent == nullptr || !GetWindowRect(parent, &outer) || !GetWindowRect(dialog, &own))
-        return;
-    const int width = own.right - own.left;
-    const int height = own.bottom - own.top;
-    SetWindowPos(dialog, nullptr, outer.left + ((outer.right - outer.left) - width) / 2,
-                 outer.top + ((outer.bottom - outer.top) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 void EnableFileChoice(HWND dialog, bool enable)
@@ -152,7 +140,7 @@ INT_PTR ResolveXrefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         g_statusShown = false;
         ShowWindow(GetDlgItem(dialog, kIdcXrefAlwaysUseFile), SW_HIDE);
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
-        CentreOnParent(dialog);
+        CentreWindowOver(dialog, GetCOREInterface()->GetMainHWnd());
         SetFocus(GetDlgItem(dialog, kIdcXrefFileName));
         // The focus is set here.
         return FALSE;

@@ -2,6 +2,7 @@
 
 #include "host/Interface.h"
 #include "link/GetString.h"
+#include "link/WindowPlacement.h"
 #include "resources/ResourceIds.h"
 #include "settings/DWGSettings.h"
 #include "win/WinDialog.h"
@@ -53,19 +54,6 @@ void EnableLayerChoice(HWND dialog, bool enable)
 {
     for (int id : {kIdcLayerList, kIdcLayersAll, kIdcLayersNone, kIdcLayersInvert})
         EnableWindow(GetDlgItem(dialog, id), enable ? TRUE : FALSE);
-}
-
-void CentreOnParent(HWND dialog)
-{
-    HWND parent = GetParent(dialog);
-    RECT outer{};
-    RECT own{};
-    if (parent == nullptr || !GetWindowRect(parent, &outer) || !GetWindowRect(dialog, &own))
-        return;
-    const int width = own.right - own.left;
-    const int height = own.bottom - own.top;
-    SetWindowPos(dialog, nullptr, outer.left + ((outer.right - outer.left) - width) / 2,
-                 outer.top + ((outer.bottom - outer.top) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 int TextWidth(HDC dc, const std::string& text)
@@ -229,7 +217,7 @@ INT_PTR SelectLayersDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         CheckDlgButton(dialog, kIdcSelectLayersFromList, fromList ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(dialog, kIdcSkipFrozenLayers, fromList ? BST_UNCHECKED : BST_CHECKED);
         EnableLayerChoice(dialog, fromList);
-        CentreOnParent(dialog);
+        CentreWindowOver(dialog, GetParent(dialog));
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
         SetFocus(GetDlgItem(dialog, IDOK));
         return FALSE;

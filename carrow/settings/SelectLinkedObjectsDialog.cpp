@@ -2,6 +2,7 @@
 
 #include "host/Interface.h"
 #include "link/GetString.h"
+#include "link/WindowPlacement.h"
 #include "resources/ResourceIds.h"
 #include "settings/OrloBlockCache.h"
 #include "win/WinControls.h"
@@ -58,19 +59,6 @@ HIMAGELIST MakeImages()
     if (mask != nullptr)
         DeleteObject(mask);
     return images;
-}
-
-void CentreOnParent(HWND dialog)
-{
-    HWND parent = GetParent(dialog);
-    RECT outer{};
-    RECT own{};
-    if (parent == nullptr || !GetWindowRect(parent, &outer) || !GetWindowRect(dialog, &own))
-        return;
-    const int width = own.right - own.left;
-    const int height = own.bottom - own.top;
-    SetWindowPos(dialog, nullptr, outer.left + ((outer.right - outer.left) - width) / 2,
-                 outer.top + ((outer.bottom - outer.top) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 std::string LineText(HWND list, int line)
@@ -213,7 +201,7 @@ INT_PTR SelectLinkedObjectsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
         if (state->images == nullptr)
             state->images = MakeImages();
         Fill(dialog, *state->nodes);
-        CentreOnParent(dialog);
+        CentreWindowOver(dialog, GetParent(dialog));
         SetFocus(GetDlgItem(dialog, kIdcOk));
         return FALSE;
     }

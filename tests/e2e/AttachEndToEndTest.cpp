@@ -3,25 +3,20 @@
 // stored figures of the drawings. Until the module exports its plug-in entry
 // points these tests are skipped, with the reason the host gives.
 #include "DrawingFigures.h"
+#include "ModuleSceneTest.h"
 #include "SceneFigures.h"
 
-#include "scene-host/PluginModule.h"
-#include "scene-host/ScriptRunner.h"
 
-#include "host/ClassDirectory.h"
 #include "host/DerivedObject.h"
 #include "host/ExtrudeMod.h"
 #include "host/StdMat.h"
 #include "host/Hold.h"
-#include "host/HostObjectClasses.h"
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/LayerManager.h"
-#include "host/Notify.h"
 #include "host/SceneFile.h"
 #include "host/TrackView.h"
 #include "win/UiScript.h"
-#include "win/WinIni.h"
 
 #include <gtest/gtest.h>
 
@@ -92,87 +87,15 @@ std::vector<Stored> StoredFigures()
     return out;
 }
 
-class AttachEndToEndTest : public ::testing::Test {
+class AttachEndToEndTest : public ModuleSceneTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        Interface* ip = GetCOREInterface();
-        const char* tmp = std::getenv("CARROW_TEST_TMP");
-        ip->SetDirRoot(std::string(tmp ? tmp : "/tmp") + "/attach-e2e-home");
-        ClassDirectory& directory = GetClassDirectory();
-        RegisterHostObjectClasses(directory);
-        Interface::RegisterSceneClasses(directory);
-        s_module = PluginModule::Load(CARROW_MODULE_PATH, directory, s_why).release();
-        if (s_module == nullptr)
-            return;
-        directory.ResetAllClassParams(FALSE);
-        BroadcastNotification(NOTIFY_SYSTEM_STARTUP);
-    }
-    static void TearDownTestSuite()
-    {
-        GetCOREInterface()->ResetScene();
-        if (s_module != nullptr) {
-            s_module->Shutdown();
-            theHold.ClearUndoBuffer();
-            s_module->Close();
-            delete s_module;
-            s_module = nullptr;
-        }
-    }
-    void SetUp() override
-    {
-        if (s_module == nullptr)
-            GTEST_SKIP() << "the module cannot be loaded as a plug-in: " << s_why;
-        ip = GetCOREInterface();
-        ip->ResetScene();
-        ip->SetQuietMode(TRUE);
-        UiScript::Reset();
-        SetCombineScenario(0); // "Layer"
-    }
-    void TearDown() override
-    {
-        if (ip != nullptr) {
-            ip->ResetScene();
-            ip->SetQuietMode(FALSE);
-        }
-    }
-
-    // The combine scenario of the next attach, through the last-used
-    // settings of drawing links.
-    static void SetCombineScenario(int id)
-    {
-        const std::string dir = GetCOREInterface()->GetDir(APP_PLUGCFG_DIR);
-        fs::create_directories(dir);
-        const std::string ini = dir + "/dwg_dxf_import.ini";
-        (void)WritePrivateProfileStringA("LastUsedSettings", "CombineScenarioID", std::to_string(id).c_str(),
-                                         ini.c_str());
-    }
-
-    // Runs a line; answers the call's answer, or "failed: why".
-    std::string Run(const std::string& line)
-    {
-        std::ostringstream out, err;
-        ScriptRunner runner(out, err);
-        std::string result, error;
-        if (!runner.RunLine(line, result, error))
-            return "failed: " + error;
-        return result;
-    }
-
     std::vector<std::uint8_t> Snapshot()
     {
         std::vector<std::uint8_t> out;
         EXPECT_TRUE(SaveSceneToBuffer({ip->GetRootNode(), ip->GetLayerManager(), ip->GetTrackViewRootNode()}, out).ok);
         return out;
     }
-
-    static PluginModule* s_module;
-    static std::string s_why;
-    Interface* ip = nullptr;
 };
-
-PluginModule* AttachEndToEndTest::s_module = nullptr;
-std::string AttachEndToEndTest::s_why;
 
 } // namespace
 
@@ -288,15 +211,7 @@ TEST_F(AttachEndToEndTest, UnchangedReloadKeepsTheFigures)
     const SceneFigures attached = ComputeSceneFigures();
     ASSERT_EQ(Run("CarrowMgr.Reload 1"), "true");
     const SceneFigures reloaded = ComputeSceneFigures();
-    ASSERT_EQ(reloaded.layers.size(), attached.layers.size());
-    for (const auto& [name, a] : attached.layers) {
-        SCOPED_TRACE(name);
-        auto it = reloaded.layers.find(name);
-        ASSERT_NE(it, reloaded.layers.end());
-        EXPECT_EQ(it->second.nodes, a.nodes);
-        EXPECT_EQ(it->second.triangles, a.triangles);
-        EXPECT_EQ(it->second.lines, a.lines);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSameLayerCounts(attached, reloaded));
 }
 
 namespace {
@@ -541,13 +456,5 @@ TEST_F(AttachEndToEndTest, DetachBindAndASavedSceneThatReloads)
     EXPECT_EQ(Run("CarrowMgr.numLinks"), "1");
     ASSERT_EQ(Run("CarrowMgr.Reload 1"), "true");
     const SceneFigures reloaded = ComputeSceneFigures();
-    ASSERT_EQ(reloaded.layers.size(), attached.layers.size());
-    for (const auto& [name, a] : attached.layers) {
-        SCOPED_TRACE(name);
-        auto it = reloaded.layers.find(name);
-        ASSERT_NE(it, reloaded.layers.end());
-        EXPECT_EQ(it->second.nodes, a.nodes);
-        EXPECT_EQ(it->second.triangles, a.triangles);
-        EXPECT_EQ(it->second.lines, a.lines);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSameLayerCounts(attached, reloaded));
 }
