@@ -129,6 +129,26 @@ LinkComposite* LinkComposite::CreateLinkComposite()
     return new LinkComposite();
 }
 
+ReferenceTarget* LinkComposite::KeyRow::Get(int i)
+{
+    return m_row.Get(i);
+}
+
+void LinkComposite::KeyRow::Set(int i, ReferenceTarget* target)
+{
+    SortKey* const before = m_row.Item(i);
+    m_row.Set(i, target);
+    if (before != nullptr && m_row.Item(i) != before)
+        ++m_changes;
+}
+
+void LinkComposite::KeyRow::SetCount(int n)
+{
+    if (n < m_row.Count())
+        ++m_changes;
+    m_row.SetCount(n);
+}
+
 IRefArrayRow* LinkComposite::RefRow(int row)
 {
     if (row == SimpleComposite::NumRefRows())

@@ -243,7 +243,23 @@ private:
     // Handles collected nodes by the sever rule.
     static void HandleSeveredNodes(Interface* ip, const INodeTab& nodes, DWORD flags);
 
-    RefArrayRow<SortKey> m_keys;
+    // The keys' row, counting the times a key was replaced or dropped
+    // (filling an empty place does not count) so the key index below can
+    // tell it is out of date.
+    class KeyRow final : public IRefArrayRow {
+    public:
+        int Count() override { return m_row.Count(); }
+        ReferenceTarget* Get(int i) override;
+        void Set(int i, ReferenceTarget* target) override;
+        void SetCount(int n) override;
+        SortKey* Item(int i) const { return m_row.Item(i); }
+        std::uint64_t Changes() const { return m_changes; }
+
+    private:
+        RefArrayRow<SortKey> m_row;
+        std::uint64_t m_changes = 0;
+    };
+    KeyRow m_keys;
     // Components by the bits of keys that compare exactly (entity handles):
     // a layer of a large drawing gathers tens of thousands of components,
     // each looked for by key as it arrives. Built as far as m_keyIndexEnd;

@@ -66,10 +66,13 @@ bool ContainsNode(const INodeTab& tab, INode* node)
 
 bool AppendUniqueNode(INodeTab& out, INode* node)
 {
-    if (node == nullptr || ContainsNode(out, node))
+    if (node == nullptr)
+        return false;
+    UniqueNodeTable* scope = UniqueNodeTable::For(out);
+    if (scope != nullptr ? scope->Contains(node) : ContainsNode(out, node))
         return false;
     out.Append(1, &node);
-    if (UniqueNodeTable* scope = UniqueNodeTable::For(out))
+    if (scope != nullptr)
         scope->Added(node);
     return true;
 }

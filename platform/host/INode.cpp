@@ -486,9 +486,7 @@ void INode::SetReference(int i, RefTargetHandle rtarg)
         m_slotsOf[child].push_back(static_cast<int>(slot));
         // Appending after the last child keeps the list as it is; any other
         // placement (an undo putting a child back) rebuilds it on next use.
-        bool last = true;
-        for (size_t k = slot + 1; k < m_childSlots.size() && last; ++k)
-            last = m_childSlots[k] == nullptr;
+        const bool last = slot + 1 == m_slotEnd;
         if (!listed && !m_childrenDirty) {
             if (last)
                 m_children.push_back(child);

@@ -1,10 +1,10 @@
 #include "host/ReferenceMaker.h"
 
+#include "host/AddressTable.h"
 #include "host/ReferenceSystem.h"
 #include "host/ReferenceTarget.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <unordered_set>
 
 namespace {
@@ -128,49 +128,12 @@ std::vector<int> ReferenceMaker::ReferenceIndicesOf(const ReferenceTarget* targe
 
 namespace {
 
-// The makers one walk has reached: an open-addressed table, as a walk over
-// the nodes of a large scene would otherwise allocate for each of them.
-class VisitedSet {
-public:
-    // True when the maker was not in the set yet.
-    bool Insert(ReferenceMaker* maker)
-    {
-        if ((m_count + 1) * 2 > m_slots.size())
-            Grow();
-        std::size_t i = Slot(maker);
-        while (m_slots[i] != nullptr) {
-            if (m_slots[i] == maker)
-                return false;
-            i = (i + 1) & (m_slots.size() - 1);
-        }
-        m_slots[i] = maker;
-        ++m_count;
-        return true;
-    }
-
-private:
-    std::size_t Slot(const ReferenceMaker* maker) const
-    {
-        const auto bits = reinterpret_cast<std::uintptr_t>(maker);
-        return static_cast<std::size_t>((bits >> 4) * 0x9e3779b97f4a7c15ull >> 20) & (m_slots.size() - 1);
-    }
-    void Grow()
-    {
-        std::vector<ReferenceMaker*> old(m_slots.empty() ? 32 : m_slots.size() * 2, nullptr);
-        old.swap(m_slots);
-        m_count = 0;
-        for (ReferenceMaker* m : old)
-            if (m != nullptr)
-                Insert(m);
-    }
-
-    std::vector<ReferenceMaker*> m_slots;
-    std::size_t m_count = 0;
-};
+// The makers one walk has reached.
+using VisitedSet = AddressTable<bool>;
 
 bool EnumFrom(ReferenceMaker* maker, DependentEnumProc* proc, VisitedSet& visited)
 {
-    if (!visited.Insert(maker))
+    if (!visited.Set(maker, true))
         return false;
     const int answer = proc->proc(maker);
     if (answer == DEP_ENUM_HALT)

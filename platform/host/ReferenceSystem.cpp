@@ -1,93 +1,19 @@
 #include "host/ReferenceSystem.h"
 
+#include "host/AddressTable.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <vector>
 
 namespace {
-
-// The live makers and their serials: an open-addressed table (linear
-// probing, deletion by shifting back), as every object made or freed passes
-// through it and a node-based map allocates for each.
-class AliveTable {
-public:
-    void Set(const ReferenceMaker* maker, std::uint64_t serial)
-    {
-        if ((m_count + 1) * 2 > m_slots.size())
-            Grow();
-        std::size_t i = Home(maker);
-        while (m_slots[i].maker != nullptr && m_slots[i].maker != maker)
-            i = Next(i);
-        if (m_slots[i].maker == nullptr)
-            ++m_count;
-        m_slots[i] = Slot{maker, serial};
-    }
-    // The serial of a live maker, or 0.
-    std::uint64_t Get(const ReferenceMaker* maker) const
-    {
-        if (m_slots.empty())
-            return 0;
-        for (std::size_t i = Home(maker); m_slots[i].maker != nullptr; i = Next(i))
-            if (m_slots[i].maker == maker)
-                return m_slots[i].serial;
-        return 0;
-    }
-    void Erase(const ReferenceMaker* maker)
-    {
-        if (m_slots.empty())
-            return;
-        std::size_t i = Home(maker);
-        while (m_slots[i].maker != maker) {
-            if (m_slots[i].maker == nullptr)
-                return;
-            i = Next(i);
-        }
-        // Move later entries of the run back into the hole when their home
-        // does not lie between the hole and them.
-        for (std::size_t j = Next(i); m_slots[j].maker != nullptr; j = Next(j)) {
-            const std::size_t home = Home(m_slots[j].maker);
-            const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
-            if (!between) {
-                m_slots[i] = m_slots[j];
-                i = j;
-            }
-        }
-        m_slots[i] = Slot{};
-        --m_count;
-    }
-
-private:
-    struct Slot {
-        const ReferenceMaker* maker = nullptr;
-        std::uint64_t serial = 0;
-    };
-    std::size_t Home(const ReferenceMaker* maker) const
-    {
-        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(maker));
-        return static_cast<std::size_t>(((bits >> 4) * 0x9e3779b97f4a7c15ull) >> 20) & (m_slots.size() - 1);
-    }
-    std::size_t Next(std::size_t i) const { return (i + 1) & (m_slots.size() - 1); }
-    void Grow()
-    {
-        std::vector<Slot> old(m_slots.empty() ? 1024 : m_slots.size() * 2);
-        old.swap(m_slots);
-        m_count = 0;
-        for (const Slot& s : old)
-            if (s.maker != nullptr)
-                Set(s.maker, s.serial);
-    }
-
-    std::vector<Slot> m_slots;
-    std::size_t m_count = 0;
-};
 
 // Never destroyed: restore objects and late destructors may ask it while
 // the library's statics are being torn down.
 struct Registry {
     std::mutex lock;
-    AliveTable alive;
+    AddressTable<std::uint64_t> alive;  // the live makers and their serials
     std::uint64_t next = 1;
 };
 
@@ -124,7 +50,7 @@ std::uint64_t ReferenceSystem::Register(ReferenceMaker* maker)
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
     const std::uint64_t serial = r.next++;
-    r.alive.Set(maker, serial);
+    (void)r.alive.Set(maker, serial);
     return serial;
 }
 
@@ -143,14 +69,15 @@ bool ReferenceSystem::IsAlive(const ReferenceMaker* maker, std::uint64_t serial)
 {
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
-    return serial != 0 && r.alive.Get(maker) == serial;
+    const std::uint64_t* known = r.alive.Find(maker);
+    return serial != 0 && known != nullptr && *known == serial;
 }
 
 bool ReferenceSystem::IsRegistered(const ReferenceMaker* maker)
 {
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
-    return r.alive.Get(maker) != 0;
+    return r.alive.Find(maker) != nullptr;
 }
 
 MakerHandle ReferenceSystem::Handle(ReferenceMaker* maker)

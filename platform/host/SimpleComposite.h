@@ -26,7 +26,6 @@
 #include "host/ShapeObject.h"
 #include "win/WinTypes.h"
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -67,27 +66,12 @@ public:
             return;
         if (i >= Count())
             m_items.resize(static_cast<std::size_t>(i) + 1, nullptr);
-        T*& item = m_items[static_cast<std::size_t>(i)];
-        T* const next = dynamic_cast<T*>(target);
-        if (item != nullptr && item != next)
-            ++m_changes;
-        item = next;
+        m_items[static_cast<std::size_t>(i)] = dynamic_cast<T*>(target);
     }
-    void SetCount(int n) override
-    {
-        const std::size_t count = static_cast<std::size_t>(n < 0 ? 0 : n);
-        if (count < m_items.size())
-            ++m_changes;
-        m_items.resize(count, nullptr);
-    }
-    // Counts the times an item was replaced or dropped (filling an empty
-    // place does not count), so an index built over the row can tell it is
-    // out of date.
-    std::uint64_t Changes() const { return m_changes; }
+    void SetCount(int n) override { m_items.resize(static_cast<std::size_t>(n < 0 ? 0 : n), nullptr); }
 
 private:
     std::vector<T*> m_items;
-    std::uint64_t m_changes = 0;
 };
 
 // Defined out of the class so that T need only be complete where a row is
