@@ -2,6 +2,7 @@
 // references.
 
 #include "FilterTestSupport.h"
+#include "NodeTestSupport.h"
 
 #include "../objects/ObjectsTestSupport.h"
 
@@ -20,35 +21,6 @@
 
 #include <map>
 #include <string>
-
-namespace {
-
-
-// Deletes the scene nodes a test made.
-struct SceneNodes {
-    ~SceneNodes()
-    {
-        for (INode* n : nodes)
-            if (n != nullptr)
-                GetCOREInterface()->DeleteNode(n, FALSE);
-    }
-    INode* Keep(INode* n)
-    {
-        nodes.push_back(n);
-        return n;
-    }
-    std::vector<INode*> nodes;
-};
-
-// A key of the filter holding value (may be null).
-SortKey* Key(LinkPropertyFilter* filter, DataPacket* value)
-{
-    SortKey* key = SortKey::NewKey(filter, nullptr, false);
-    key->SetValue(value);
-    return key;
-}
-
-}  // namespace
 
 TEST(KeyObjects, ALeafKeyMakesTheObjectAndItsMarkedNode)
 {

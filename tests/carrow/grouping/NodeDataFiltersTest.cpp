@@ -3,6 +3,7 @@
 // dynamic-block source name, and the translator class that made an object.
 
 #include "FilterTestSupport.h"
+#include "NodeTestSupport.h"
 
 #include "../objects/ObjectsTestSupport.h"
 
@@ -22,29 +23,6 @@
 #include <vector>
 
 namespace {
-
-// Deletes the scene nodes a test made.
-struct SceneNodes {
-    ~SceneNodes()
-    {
-        for (INode* n : nodes)
-            if (n != nullptr)
-                GetCOREInterface()->DeleteNode(n, FALSE);
-    }
-    INode* Keep(INode* n)
-    {
-        nodes.push_back(n);
-        return n;
-    }
-    std::vector<INode*> nodes;
-};
-
-SortKey* Key(LinkPropertyFilter* filter, DataPacket* value)
-{
-    SortKey* key = SortKey::NewKey(filter, nullptr, false);
-    key->SetValue(value);
-    return key;
-}
 
 // What the translators made again from an object's record were asked and
 // answered; every test starts from a fresh one.
